@@ -98,6 +98,10 @@ void CNode::populate() {
     std::string realFolder;
     std::string name;
     while (walk.next(name)) {
+        // The folder path takes '\\' as its separator: a name holding one would stand for another
+        // file in another folder, so it is not listed at all.
+        if (name.find('\\') != std::string::npos)
+            continue;
         if (!name.empty() && name[0] == '/') {
             // Skips "." and ".." and every folder whose name starts with a dot.
             if (name.size() > 1 && name[1] == '.')

@@ -23,6 +23,9 @@ constexpr float kSpreadScale = 0.5f;
 constexpr float kNoteMultiples[6] = {0.125f, 0.25f, 0.5f, 1.0f, 2.0f, 4.0f};
 constexpr float kGroupFactors[3] = {1.0f, 1.5f, 0.6666667f};
 constexpr float kUnknownNoteMs = 100.0f;
+// The slowest tempo a synced time follows: a host's tempo of 0, below it or not a number plays as
+// this, so that no note length outgrows what a delay line can count.
+constexpr float kSlowestTempo = 1.0f;
 
 } // namespace
 
@@ -36,7 +39,7 @@ libFXDelay::libFXDelay() : m_delay(std::make_unique<DSP::DELAY::CMultimodeDelay>
 libFXDelay::~libFXDelay() = default;
 
 float libFXDelay::syncNoteLengthMs(std::uint32_t type, float bpm) {
-    const float quarter = 60000.0f / (bpm == 0.0f ? 1.0f : bpm);
+    const float quarter = 60000.0f / (bpm >= kSlowestTempo ? bpm : kSlowestTempo);
     if (type >= 18)
         return kUnknownNoteMs;
     return quarter * kNoteMultiples[type % 6] * kGroupFactors[type / 6];

@@ -18,9 +18,9 @@ double skewCurve(double x, double s) {
 
 } // namespace
 
-void CSamplerParam_percent::setValueFromText(const char* text) {
+bool CSamplerParam_percent::readValueFromText(const char* text, float& read) const {
     if (text == nullptr)
-        return;
+        return false;
     // Read as every typed value is: '.' or ',' marks the decimals, whatever the process's locale.
     const double r = Core::leadingDecimal(text) / 100.0;
     double value = 0.0;
@@ -34,7 +34,8 @@ void CSamplerParam_percent::setValueFromText(const char* text) {
     // An overflowing entry would otherwise reach the clamp as infinity or NaN.
     if (!std::isfinite(value))
         value = r > 0.0 ? getMax() : getMin();
-    setValue(static_cast<float>(value));
+    read = static_cast<float>(value);
+    return true;
 }
 
 const char* CGuiModNamePP::getName() const {

@@ -9,8 +9,8 @@
 // A percent row (unit code 1): typing 50 sets half the maximum, -50 half the minimum.
 class CSamplerParam_percent : public Nubra::ParameterProperty {
 public:
-    // Reads the number at the start of the text (50% reads as 50); null changes nothing.
-    void setValueFromText(const char* text) override;
+    // Reads the number at the start of the text (50% reads as 50); null reads nothing.
+    bool readValueFromText(const char* text, float& value) const override;
 };
 
 // A GUI modifier: getName reports the pad's editable name text, which it does not own; the

@@ -424,9 +424,14 @@ void CDirectoryIterator::open(const char* path, bool create, std::int32_t includ
     m_includeFlags = includeFlags;
     std::string folder = ".";
     if (path != nullptr) {
-        folder = fileSystemPath(std::string_view(path).substr(0, sizeof m_folder - 1));
+        folder = fileSystemPath(path);
         if (!folder.empty() && folder.back() == '/') {
             folder.pop_back();
+        }
+        if (folder.size() >= sizeof m_folder) {
+            // Cut to fit, the path would name another folder: the walk finds nothing instead.
+            m_folder[0] = 0;
+            return;
         }
         if (create && !folder.empty()) {
             mkdir(folder.c_str(), 0777);

@@ -105,8 +105,9 @@ public:
     CDirectoryIterator(const CDirectoryIterator&) = delete;
     CDirectoryIterator& operator=(const CDirectoryIterator&) = delete;
 
-    // Prepares the walk; a null path walks the current folder, an empty one the root. With
-    // create set the folder itself is created first (a failure is ignored).
+    // Prepares the walk; a null path walks the current folder, an empty one the root, one too long
+    // for the folder buffer nothing at all. With create set the folder itself is created first (a
+    // failure is ignored).
     void open(const char* path, bool create, std::int32_t includeFlags);
     // 1 when an entry was taken, 0 at the end. The name goes into destination (cut to fit);
     // folders get a leading '/' ("/." and "/.." included); an entry the include flags leave out

@@ -162,7 +162,10 @@ void ParameterProperty::setValueFromText(const char* text) {
         std::memcpy(userData, text, n);
         static_cast<char*>(userData)[n] = 0;
     }
-    setValue(Nubra::parseParameterText(unitCode, text, getMin(), getMax()));
+    float value = 0.0f;
+    if (Nubra::readParameterText(unitCode, text, getMin(), getMax(), value)) {
+        setValue(value);
+    }
 }
 
 void ParameterProperty::setValueExcept(ParameterChangeListener* except, float x) {

@@ -6,6 +6,7 @@
 #include "framework/nubra/parameter_property.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -18,7 +19,10 @@ namespace Nubra {
 namespace {
 
 constexpr const char* kNoteDisplayNames[12] = {"C ", "C#", "D ", "D#", "E ", "F ", "F#", "G ", "G#", "A ", "A#", "B "};
-constexpr const char* kNoteReadNames[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+// The semitone above C of each note letter from A on.
+constexpr int kLetterSemitones[7] = {9, 11, 0, 2, 4, 5, 7};
+// An octave of more digits is no octave anyone types; it also keeps the sum far from overflow.
+constexpr int kMaxOctaveDigits = 4;
 constexpr int kLowestOctave = -2;
 constexpr float kDecibelFloor = -99.0f;
 constexpr float kRatioInfinity = 10.0f;
@@ -154,29 +158,51 @@ void writeBuiltIn(TextWriter& out, int32_t unitCode, float v, float min, float m
     }
 }
 
-float parseNoteName(const char* text) {
-    if (std::strlen(text) < 2) {
-        return static_cast<float>(Core::leadingDecimal(text));
+const char* skipBlanks(const char* text) {
+    while (*text == ' ' || *text == '\t') {
+        ++text;
     }
-    std::string compact;
-    for (const char* c = text; *c != 0; ++c) {
-        if (*c != ' ') {
-            compact += *c;
+    return text;
+}
+
+// A note name (a letter, a '#' or a 'b', the octave) or a bare note number; nothing may follow.
+bool readNoteText(const char* text, float& value) {
+    const char* c = skipBlanks(text);
+    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+    if (letter < 'A' || letter > 'G') {
+        std::size_t used = 0;
+        const double number = Core::leadingDecimal(c, &used);
+        if (used == 0 || *skipBlanks(c + used) != 0) {
+            return false;
         }
+        value = static_cast<float>(number);
+        return true;
     }
-    std::string name = compact.substr(0, 1);
-    if (compact.size() > 1 && compact[1] == '#') {
-        name += '#';
+    int semitone = kLetterSemitones[letter - 'A'];
+    ++c;
+    if (*c == '#') {
+        ++semitone;
+        ++c;
+    } else if (*c == 'b') {
+        --semitone;
+        ++c;
     }
-    const long octave = std::strtol(compact.c_str() + name.size(), nullptr, 10);
-    double x = (static_cast<double>(octave) - kLowestOctave) * 12.0;
-    for (int i = 0; i < 12; ++i) {
-        if (name == kNoteReadNames[i]) {
-            x += i;
-            break;
-        }
+    c = skipBlanks(c);
+    const bool below = *c == '-';
+    if (*c == '-' || *c == '+') {
+        ++c;
     }
-    return static_cast<float>(x + ValueForm::kMenuNudge);
+    int digits = 0;
+    long octave = 0;
+    for (; std::isdigit(static_cast<unsigned char>(*c)) && digits < kMaxOctaveDigits; ++c, ++digits) {
+        octave = octave * 10 + (*c - '0');
+    }
+    if (digits == 0 || *skipBlanks(c) != 0) {
+        return false;
+    }
+    const long octaveFromLowest = (below ? -octave : octave) - kLowestOctave;
+    value = static_cast<float>(octaveFromLowest * 12 + semitone) + ValueForm::kMenuNudge;
+    return true;
 }
 
 float parseRatio(const char* text, float minimum, float maximum) {
@@ -204,10 +230,9 @@ void formatBuiltInValue(int32_t unitCode, float value, float minimum, float maxi
     writeBuiltIn(out, unitCode, value, minimum, maximum, shortForm, reading);
 }
 
-float parseParameterText(int32_t unitCode, const char* text, float minimum, float maximum) {
-    if (text == nullptr) {
-        return 0.0f;
-    }
+namespace {
+
+float readUnitText(int32_t unitCode, const char* text, float minimum, float maximum) {
     // '.' and ',' both mark the decimals, whatever the process's locale.
     const float x = static_cast<float>(Core::leadingDecimal(text));
     switch (unitCode) {
@@ -228,8 +253,6 @@ float parseParameterText(int32_t unitCode, const char* text, float minimum, floa
         return std::pow(10.0f, x * 0.05f);
     case kUnitText:
         return 0.0f;
-    case kUnitNote:
-        return parseNoteName(text);
     case kUnitRatio:
         return parseRatio(text, minimum, maximum);
     case kUnitSemitones:
@@ -238,6 +261,19 @@ float parseParameterText(int32_t unitCode, const char* text, float minimum, floa
     default:
         return x;
     }
+}
+
+} // namespace
+
+bool readParameterText(int32_t unitCode, const char* text, float minimum, float maximum, float& value) {
+    if (text == nullptr) {
+        return false;
+    }
+    if (unitCode == kUnitNote) {
+        return readNoteText(text, value);
+    }
+    value = readUnitText(unitCode, text, minimum, maximum);
+    return true;
 }
 
 void ParameterProperty::formatValue(float value, char* buffer, int32_t size, int flags) const {
@@ -284,7 +320,14 @@ void ParameterProperty::setValueFromText(const char* text) {
             target[n] = 0;
         }
     }
-    setValue(parseParameterText(code, text, getMin(), getMax()));
+    float value = 0.0f;
+    if (readValueFromText(text, value)) {
+        setValue(value);
+    }
+}
+
+bool ParameterProperty::readValueFromText(const char* text, float& value) const {
+    return readParameterText(getUnitCode(), text, getMin(), getMax(), value);
 }
 
 void formatParameterValue(const ParameterProperty* property, char* buffer, int32_t size, bool omitName, bool withUnit,

@@ -17,9 +17,11 @@ class ParameterProperty;
 void formatBuiltInValue(int32_t unitCode, float value, float minimum, float maximum, bool shortForm,
                         ValueForm::Reading reading, char* buffer, int32_t size);
 
-// The value a typed text stands for under a unit code, before clamping. Code 11 gives 0 (the
+// The value a typed text stands for under a unit code, before clamping; false, value untouched,
+// for a text the unit cannot read: null, and for notes anything but a note name ("C 3", "c#3",
+// "Db3", "C-1", the octave after the name) or a bare note number ("60"). Code 11 gives 0 (the
 // caller keeps the text itself).
-float parseParameterText(int32_t unitCode, const char* text, float minimum, float maximum);
+bool readParameterText(int32_t unitCode, const char* text, float minimum, float maximum, float& value);
 
 // The property's current value; nothing at all without a property.
 void formatParameterValue(const ParameterProperty* property, char* buffer, int32_t size, bool omitName, bool withUnit,

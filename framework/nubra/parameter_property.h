@@ -89,7 +89,8 @@ public:
     virtual void removeListener(ParameterChangeListener* listener);
     virtual void setNormalizedValueExcept(ParameterChangeListener* except, float normalized);
     virtual void setNormalizedValueAll(float normalized);
-    // Reads a typed text by the unit code and sets the value (null does nothing).
+    // Reads a typed text by readValueFromText and sets the value (null, or a text it cannot read,
+    // does nothing).
     virtual void setValueFromText(const char* text);
     virtual void setValueExcept(ParameterChangeListener* except, float value);
     virtual void setValue(float value);
@@ -117,6 +118,9 @@ public:
     // Writes the value as text into buffer (size bytes, terminator included); flags above. The
     // display and parsing rules live in parameter_display.cpp.
     virtual void formatValue(float value, char* buffer, int32_t size, int flags) const;
+    // The value setValueFromText would set for text, before clamping, without setting it; false
+    // for a text the property cannot read (setValueFromText then leaves the value as it is).
+    virtual bool readValueFromText(const char* text, float& value) const;
 
     // Owner-side set-up of the display.
     void setValueToText(ValueToTextFunction function) { m_valueToText = function; }

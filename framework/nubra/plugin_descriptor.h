@@ -25,6 +25,12 @@ struct PluginDescriptor {
 namespace Nubra {
 inline constexpr int32_t kPluginKindMidiEffect = 1001;
 inline constexpr int32_t kPluginKindInstrument = 1002;
+
+// Whether a program number a host hands over is one the plug-in can be on: those its program-change
+// parameter shows, 0 up to the program count. Any other would be kept and saved with every song.
+inline bool isProgramOf(const PluginDescriptor& descriptor, int32_t program) {
+    return program >= 0 && program <= descriptor.programs;
+}
 } // namespace Nubra
 
 #if defined(__x86_64__) || defined(_M_X64) || defined(__aarch64__)

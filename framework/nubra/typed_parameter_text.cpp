@@ -2,6 +2,7 @@
 #include "framework/nubra/typed_parameter_text.h"
 
 #include "framework/core/decimal_text.h"
+#include "framework/nubra/parameter_display.h"
 #include "framework/nubra/parameter_math.h"
 #include "framework/nubra/parameter_property.h"
 
@@ -111,44 +112,75 @@ bool isBareNumber(const char* text) {
     return true;
 }
 
+// What a typed text does to the property.
+enum class Typed { kRefused, kShownNow, kShownWholeValue, kRead };
+
+Typed classify(const ParameterProperty& property, const char* text, float& value) {
+    if (text == nullptr) {
+        return Typed::kRefused;
+    }
+    const TextSpan typed = trimmed(text);
+    if (typed.length == 0) {
+        return Typed::kRefused;
+    }
+    if (showsNow(property, typed)) {
+        value = property.getValue();
+        return Typed::kShownNow;
+    }
+    if (findShownWholeValue(property, typed, value)) {
+        return Typed::kShownWholeValue;
+    }
+    if (!holdsTypedValue(property.getUnitCode(), text) || (property.hasCustomFormat() && !isBareNumber(text)) ||
+        !property.readValueFromText(text, value)) {
+        return Typed::kRefused;
+    }
+    value = clampToRange(value, property.getMin(), property.getMax());
+    return Typed::kRead;
+}
+
 } // namespace
 
 bool holdsTypedValue(int32_t unitCode, const char* text) {
     if (text == nullptr || unitCode == kUnitText) {
         return false;
     }
+    float value = 0.0f;
+    if (unitCode == kUnitNote) {
+        return readParameterText(unitCode, text, 0.0f, 0.0f, value);
+    }
     while (isBlank(*text)) {
         ++text;
-    }
-    if (unitCode == kUnitNote && *text >= 'A' && *text <= 'G') {
-        return true;
     }
     return afterNumber(text) != nullptr;
 }
 
+bool readTypedText(const ParameterProperty& property, const char* text, float& value) {
+    float read = 0.0f;
+    if (classify(property, text, read) == Typed::kRefused) {
+        return false;
+    }
+    value = read;
+    return true;
+}
+
 bool takeTypedText(ParameterProperty& property, const char* text) {
-    if (text == nullptr) {
-        return false;
-    }
-    const TextSpan typed = trimmed(text);
-    if (typed.length == 0) {
-        return false;
-    }
-    // The text the property shows already changes nothing, as the editor's entry leaves a field
-    // whose text was not edited.
-    if (showsNow(property, typed)) {
-        return true;
-    }
     float value = 0.0f;
-    if (findShownWholeValue(property, typed, value)) {
+    switch (classify(property, text, value)) {
+    case Typed::kRefused:
+        return false;
+    case Typed::kShownNow:
+        // The text the property shows already changes nothing, as the editor's entry leaves a
+        // field whose text was not edited.
+        return true;
+    case Typed::kShownWholeValue:
         property.setValue(value);
         return true;
+    case Typed::kRead:
+        // The property's own reading, as the editor's text entry sets it.
+        property.setValueFromText(text);
+        return true;
     }
-    if (!holdsTypedValue(property.getUnitCode(), text) || (property.hasCustomFormat() && !isBareNumber(text))) {
-        return false;
-    }
-    property.setValueFromText(text);
-    return true;
+    return false;
 }
 
 } // namespace Nubra

@@ -15,11 +15,17 @@ namespace Nubra {
 class ParameterProperty;
 
 // Whether text starts (after blanks) with what the reading of unitCode can take as a value: a
-// decimal number, or for notes also a note name. A text parameter's text is never a value.
+// decimal number; for notes a whole note name or note number. A text parameter's text is never a
+// value.
 bool holdsTypedValue(int32_t unitCode, const char* text);
 
+// The plain value, within the range, that takeTypedText would leave the property at, found
+// without changing the property or telling anyone: a host's conversion of a text. False for a
+// text that takeTypedText refuses.
+bool readTypedText(const ParameterProperty& property, const char* text, float& value);
+
 // Sets the property from text as above; false, the property as it was, for a text that holds no
-// value (null, blank, words the property never shows).
+// value (null, blank, words the property never shows, a note text that names no note).
 bool takeTypedText(ParameterProperty& property, const char* text);
 
 } // namespace Nubra

@@ -40,7 +40,10 @@ intptr_t AudioEffectX::dispatcher(int32_t opcode, int32_t index, intptr_t value,
         delete this;
         return 0;
     case effSetProgram:
-        setProgram(static_cast<int32_t>(value));
+        // A number no 32-bit program index holds is none of the programs.
+        if (value >= INT32_MIN && value <= INT32_MAX) {
+            setProgram(static_cast<int32_t>(value));
+        }
         return 0;
     case effGetProgram:
         return getProgram();
@@ -108,7 +111,9 @@ intptr_t AudioEffectX::dispatcher(int32_t opcode, int32_t index, intptr_t value,
         if (editor == nullptr) {
             return 0;
         }
-        VstKeyCode key{index, static_cast<uint8_t>(value), static_cast<uint8_t>(opt)};
+        // The modifiers are a byte's worth of flags; any other number the host sends carries none.
+        const uint8_t modifiers = opt >= 0.0f && opt <= 255.0f ? static_cast<uint8_t>(opt) : 0;
+        VstKeyCode key{index, static_cast<uint8_t>(value), modifiers};
         return (opcode == effEditKeyDown ? editor->onKeyDown(key) : editor->onKeyUp(key)) ? 1 : 0;
     }
     case effGetChunk:

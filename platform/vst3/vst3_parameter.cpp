@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/vst3/vst3_parameter.h"
 
+#include "framework/core/decimal_text.h"
 #include "platform/vst3/vst3_strings.h"
 
 #include <algorithm>
@@ -42,16 +43,19 @@ void Parameter::toString(ParamValue normalized, String128 text) const {
 bool Parameter::fromString(const TChar* text, ParamValue& normalized) const {
     char buffer[128];
     narrowText(buffer, sizeof(buffer), text);
-    char* end = nullptr;
-    const double plain = std::strtod(buffer, &end);
-    if (end == buffer || std::isnan(plain)) {
+    // One reading whatever the process's locale: '.' and ',' both mark the decimals.
+    std::size_t used = 0;
+    const double plain = Core::leadingDecimal(buffer, &used);
+    if (used == 0 || std::isnan(plain)) {
         return false;
     }
     normalized = toNormalized(plain);
     return true;
 }
 
-ParamValue Parameter::toPlain(ParamValue normalized) const {
+ParamValue Parameter::toPlain(ParamValue given) const {
+    // A host may hand any number over: one that is not a number reads as 0, the rest within 0..1.
+    const ParamValue normalized = std::isnan(given) ? 0.0 : std::clamp(given, 0.0, 1.0);
     if (m_info.stepCount > 0) {
         return std::min<ParamValue>(m_info.stepCount, std::floor(normalized * (m_info.stepCount + 1)));
     }

@@ -20,7 +20,9 @@ inline void widenText(Vst::String128 destination, const char* text) {
     widenText(destination, 128, text);
 }
 
-// The low byte of each character, for reading a host's text back (at most capacity - 1).
+// A host's UTF-16 text as UTF-8, for reading it back (at most capacity - 1 bytes, only whole
+// characters); a lone surrogate reads as U+FFFD. A character beyond ASCII is never a digit, a
+// sign or a decimal mark, so no number is read out of one.
 void narrowText(char* destination, std::size_t capacity, const TChar* text);
 
 } // namespace Steinberg

@@ -395,7 +395,7 @@ int32_t NubraVST::getProgram() {
 
 void NubraVST::setProgram(int32_t program) {
     const Nubra::CHostCallScope hostCall(this);
-    if (m_instance != nullptr) {
+    if (m_instance != nullptr && Nubra::isProgramOf(m_descriptor, program)) {
         m_instance->setProgram(program);
     }
 }
@@ -452,15 +452,14 @@ int32_t NubraVST::getChunk(void** data, bool isPreset) {
     return size;
 }
 
-int32_t NubraVST::setChunk(void* data, int32_t size, bool isPreset) {
+int32_t NubraVST::setChunk(void* data, int32_t size, bool /*isPreset*/) {
     if (m_instance == nullptr || data == nullptr || size <= 0) {
         return 0;
     }
     const Nubra::CHostCallScope hostCall(this);
-    if (isPreset) {
-        m_instance->setState(data, size);
-    } else {
-        m_instance->setBankState(data, size);
+    // Program and bank chunks are the same state; the host hears whether it was taken.
+    if (!m_instance->loadState(data, size)) {
+        return 0;
     }
     // The host re-reads names and values at the next idle, not from inside its own load.
     updateDisplay();

@@ -188,7 +188,8 @@ private:
     // Also called by a state load.
     void setFallbackBypass(bool bypassed);
     void attachBuses(const Steinberg::Vst::ProcessData& data, float** inputs, float** outputs);
-    // audio thread. Zeroes the host's output channels for the block.
+    // audio thread. Zeroes every frame of every output channel the host gave, for a block that
+    // cannot play.
     static void writeSilence(Steinberg::Vst::ProcessData& data);
     void fillTransport(const Steinberg::Vst::ProcessContext* context, ::ProcessData& block);
     void renderSlices(const Steinberg::Vst::ProcessContext* context, ::ProcessData& block, int32_t frames);

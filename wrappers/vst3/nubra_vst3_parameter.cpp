@@ -61,10 +61,13 @@ void NubraVST3Parameter::toString(ParamValue normalized, String128 text) const {
 bool NubraVST3Parameter::fromString(const TChar* text, ParamValue& normalized) const {
     char buffer[128];
     narrowText(buffer, sizeof(buffer), text);
-    if (!Nubra::takeTypedText(*m_property, buffer)) {
+    // A conversion: the property stays as it is, and the host sets the answer if it wants it.
+    float plain = 0.0f;
+    if (!Nubra::readTypedText(*m_property, buffer, plain)) {
         return false;
     }
-    normalized = HostLimits::toHostNormalized(m_property->getValueNormalized());
+    normalized = HostLimits::toHostNormalized(
+        Nubra::plainToNormalizedSkewed(plain, m_property->getMin(), m_property->getMax(), m_property->getSkew()));
     return true;
 }
 

@@ -21,8 +21,8 @@ public:
     // is refused (false), one past 0..1 taken clamped.
     bool setNormalized(Steinberg::Vst::ParamValue normalized) override;
     void toString(Steinberg::Vst::ParamValue normalized, Steinberg::Vst::String128 text) const override;
-    // Sets the property from the text as the editor's text entry would (Nubra::takeTypedText) and
-    // gives its normalised value; false, the property as it was, for a text that holds no value.
+    // The normalised value the editor's text entry would set for the text (Nubra::readTypedText);
+    // false for a text that holds no value. Only a conversion: the property stays as it is.
     bool fromString(const Steinberg::TChar* text, Steinberg::Vst::ParamValue& normalized) const override;
     Steinberg::Vst::ParamValue toPlain(Steinberg::Vst::ParamValue normalized) const override;
     Steinberg::Vst::ParamValue toNormalized(Steinberg::Vst::ParamValue plain) const override;

@@ -125,7 +125,7 @@ tresult Nubra_VST3::getState(IBStream* state) {
 tresult Nubra_VST3::setState(IBStream* state) {
     const Nubra::CHostCallScope hostCall(this);
     if (state == nullptr) {
-        return kResultOk;
+        return kResultFalse;
     }
     if (m_instance == nullptr) {
         return kResultFalse;
@@ -134,6 +134,10 @@ tresult Nubra_VST3::setState(IBStream* state) {
     const tresult result = Nubra::readVst3State(*state, stored);
     if (result != kResultOk) {
         return result;
+    }
+    // A state refused in part is refused whole.
+    if (!Nubra::isProgramOf(m_descriptor, stored.program)) {
+        return kResultFalse;
     }
     // The wrapper's records go in under the same hold of the state lock as the chunk, so a save
     // never pairs the new chunk with the old program or bypass, nor the other way round; a chunk
@@ -197,6 +201,8 @@ tresult Nubra_VST3::process(Vst::ProcessData& data) {
     if (data.numSamples < 0 || data.numSamples > m_processSetup.maxSamplesPerBlock ||
         data.numSamples > m_scratchBus.capacityFrames || data.numSamples > m_silentInput.capacityFrames) {
         m_scheduledChanges.clear();
+        // A block that cannot play is heard as silence, never as what the host's buffers held.
+        writeSilence(data);
         return kResultFalse;
     }
 
@@ -214,7 +220,7 @@ tresult Nubra_VST3::process(Vst::ProcessData& data) {
 }
 
 void Nubra_VST3::writeSilence(Vst::ProcessData& data) {
-    if (data.outputs == nullptr || data.numSamples <= 0 || data.numSamples > HostLimits::kMaxBlockFrames) {
+    if (data.outputs == nullptr || data.numSamples <= 0) {
         return;
     }
     for (int32 b = 0; b < data.numOutputs; ++b) {
@@ -224,6 +230,7 @@ void Nubra_VST3::writeSilence(Vst::ProcessData& data) {
                 std::fill_n(bus.channelBuffers32[c], data.numSamples, 0.0f);
             }
         }
+        bus.silenceFlags = bus.numChannels > 0 && bus.numChannels < 64 ? (uint64(1) << bus.numChannels) - 1 : 0;
     }
 }
 

@@ -31,9 +31,19 @@ int32_t getInt32(const uint8_t* in) {
     return static_cast<int32_t>(v);
 }
 
+// A stream may hand over fewer bytes than asked: read on until the count is reached, or the stream
+// ends (hands over nothing) or fails.
 bool readExactly(IBStream& stream, void* buffer, int32_t bytes) {
-    int32_t read = 0;
-    return stream.read(buffer, bytes, &read) == kResultOk && read == bytes;
+    auto* out = static_cast<uint8_t*>(buffer);
+    int32_t done = 0;
+    while (done < bytes) {
+        int32_t read = 0;
+        if (stream.read(out + done, bytes - done, &read) != kResultOk || read <= 0 || read > bytes - done) {
+            return false;
+        }
+        done += read;
+    }
+    return true;
 }
 
 tresult writeExactly(IBStream& stream, const void* buffer, int32_t bytes) {
@@ -98,8 +108,7 @@ tresult readVst3State(IBStream& stream, Vst3StateChunk& state) {
         const int32_t step = std::min(remaining, kReadStep);
         const size_t at = state.chunk.size();
         state.chunk.resize(at + static_cast<size_t>(step));
-        int32_t read = 0;
-        if (stream.read(state.chunk.data() + at, step, &read) != kResultOk || read != step) {
+        if (!readExactly(stream, state.chunk.data() + at, step)) {
             state.chunk.clear();
             return kResultFalse;
         }

@@ -28,7 +28,8 @@ struct Vst3StateChunk {
 Steinberg::tresult writeVst3State(Steinberg::IBStream& stream, int32_t program, bool bypass, const void* chunk,
                                   int32_t size);
 // kResultOk with the whole chunk, else kResultFalse (short header, a size of 0 or less, fewer
-// bytes than the size says). Memory grows only with bytes actually read.
+// bytes than the size says). A stream that hands over its bytes in pieces is read on until it
+// ends or fails. Memory grows only with bytes actually read.
 Steinberg::tresult readVst3State(Steinberg::IBStream& stream, Vst3StateChunk& state);
 
 } // namespace Nubra

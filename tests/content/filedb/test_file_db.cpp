@@ -212,6 +212,46 @@ TEST(BrowserNodeWalk, SkipsLinksBackUpAndStopsAtTheDepthLimit) {
     EXPECT_EQ(node->getDepth(), CNode::kMaxFolderDepth);
 }
 
+// A name holding a backslash could only be listed as another file, in another folder.
+TEST(BrowserNodeWalk, ListsNoNameThatHoldsABackslash) {
+    testing_support::TempFolder temp;
+    std::filesystem::create_directories(temp.file("kit/kick"));
+    testing_support::writeBytes(temp.file("kit/kick\\snare.wav"), {1});
+    testing_support::writeBytes(temp.file("kit/kick/snare.wav"), {2});
+    testing_support::writeBytes(temp.file("kit/plain.wav"), {3});
+    std::filesystem::create_directories(temp.file("kit/loops\\old"));
+    CFileItemStore store;
+    CNode kit(nullptr, &store, store.addPath((temp.pathWithSlash() + "kit/").c_str(), ITEM_FOLDER));
+    kit.populate();
+    std::vector<std::string> entries;
+    for (const FileItem* item : kit.getEntries())
+        entries.push_back(item->name);
+    EXPECT_EQ(entries, std::vector<std::string>{"plain.wav"});
+    EXPECT_EQ(childNames(kit), std::vector<std::string>{"kick"});
+}
+
+// A folder whose path does not fit the walk's buffer lists nothing, never the folder its cut path
+// names.
+TEST(BrowserNodeWalk, ListsNothingOfAFolderWhosePathIsTooLong) {
+    testing_support::TempFolder temp;
+    constexpr size_t kWalkPathLimit = 1023;
+    std::string cut = temp.path();
+    while (cut.size() + 201 < kWalkPathLimit)
+        cut += "/" + std::string(200, 'a');
+    cut += "/" + std::string(kWalkPathLimit - cut.size() - 1, 'b');
+    ASSERT_EQ(cut.size(), kWalkPathLimit);
+    const std::string whole = cut + "c";
+    std::filesystem::create_directories(cut);
+    std::filesystem::create_directories(whole);
+    testing_support::writeBytes(cut + "/wrong.wav", {1});
+    testing_support::writeBytes(whole + "/right.wav", {2});
+    CFileItemStore store;
+    CNode node(nullptr, &store, store.addPath((whole + "/").c_str(), ITEM_FOLDER));
+    node.populate();
+    for (const FileItem* item : node.getEntries())
+        EXPECT_NE(item->name, "wrong.wav");
+}
+
 TEST(BrowserNodeWalk, ListsNoRelativeFolder) {
     testing_support::TempFolder temp;
     CFileItemStore store;

@@ -48,6 +48,21 @@ TEST(FXDelay, NoteLengthsFollowTheTempo) {
     }
 }
 
+// A host may report any tempo: one of 0, below one beat a minute, or not a number syncs as the
+// slowest tempo does, never as a note length no delay line can count.
+TEST(FXDelay, SyncedTimeOfATempoThatCannotPlayIsTheSlowestTempos) {
+    libFXDelay slowest;
+    slowest.setTempo(1.0f);
+    slowest.setParameter(libFXDelay::kSyncIndex, 3.0f);
+    for (const float bpm : {0.0f, 1e-30f, -5.0f, std::nanf(""), -INFINITY}) {
+        libFXDelay d;
+        d.setTempo(bpm);
+        d.setParameter(libFXDelay::kSyncIndex, 3.0f);
+        EXPECT_EQ(d.multimodeDelay().getDelayLength(), slowest.multimodeDelay().getDelayLength()) << bpm;
+        EXPECT_EQ(d.multimodeDelay().getPatternLeftLength(), slowest.multimodeDelay().getPatternLeftLength()) << bpm;
+    }
+}
+
 TEST(FXDelay, MapsItsParametersOntoTheMultimodeDelay) {
     libFXDelay d;
     d.setParameter(libFXDelay::kRateReduction, -1.0f);

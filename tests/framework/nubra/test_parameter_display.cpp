@@ -93,7 +93,7 @@ TEST(ParameterDisplayTest, ReadsTypedTextByUnitCode) {
         float expected;
     };
     const Case cases[] = {
-        {12, 0, 127, "C#3", 61.02f},   {12, 0, 127, "c3", 60.02f},    {12, 0, 127, "60", 24.02f},
+        {12, 0, 127, "C#3", 61.02f},   {12, 0, 127, "c3", 60.02f},    {12, 0, 127, "60", 60.0f},
         {12, 0, 127, "5", 5.0f},       {12, 0, 127, "C -1", 12.02f},  {3, 0, 2, "-6", 0.50118723f},
         {9, -1, 1, "Left 30", 0.0f},   {9, -1, 1, "30", 0.3f},        {1, 0, 1, "50", 0.5f},
         {14, 1, 20, "1 : inf", 20.0f}, {14, 1, 20, "1 : -inf", 1.0f}, {14, 1, 20, "1:4", 4.0f},
@@ -157,7 +157,8 @@ TEST(ParameterDisplayTest, TypedTextTakesEitherDecimalMarkUnderAGermanLocale) {
 TEST(ParameterDisplayTest, ATypedNoteStandsTheMenuNudgeAboveItsNumber) {
     using ValueForm::Reading;
     for (const auto& [text, note] : {std::pair{"C -2", 0}, std::pair{"C 3", 60}, std::pair{"G 8", 127}}) {
-        const float value = Nubra::parseParameterText(Nubra::kUnitNote, text, 0.0f, 127.0f);
+        float value = -1.0f;
+        ASSERT_TRUE(Nubra::readParameterText(Nubra::kUnitNote, text, 0.0f, 127.0f, value)) << text;
         EXPECT_EQ(value, static_cast<float>(note + ValueForm::kMenuNudge)) << text;
         for (const Reading reading : {Reading::kWholeNumber, Reading::kMenuIndex, Reading::kMenuIndexRoundedDown,
                                       Reading::kTruncated, Reading::kNearest, Reading::kHalvesUp, Reading::kDivision})

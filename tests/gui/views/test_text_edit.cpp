@@ -134,10 +134,40 @@ TEST_F(TextEditTest, DoubleClickOpensTheEditAndReturnCommitsTypedText) {
     CScriptedTextEdit::open()->type("0.25", true);
     EXPECT_EQ(CScriptedTextEdit::open(), nullptr);
     EXPECT_FALSE(field->isEditing());
-    EXPECT_FLOAT_EQ(property.getValue(), Nubra::parseParameterText(property.getUnitCode(), "0.25", 0.0f, 1.0f));
+    float typed = -1.0f;
+    ASSERT_TRUE(Nubra::readParameterText(property.getUnitCode(), "0.25", 0.0f, 1.0f, typed));
+    EXPECT_FLOAT_EQ(property.getValue(), typed);
     EXPECT_NE(property.getValue(), 0.0f);
     EXPECT_EQ(host.kinds().front(), Gesture::kBegin);
     EXPECT_EQ(host.kinds().back(), Gesture::kEnd);
+}
+
+// A note takes its name or its note number; a text that names no note leaves the note as it was.
+TEST_F(TextEditTest, TypedTextOfANoteTakesNamesAndNoteNumbersAndRefusesTheRest) {
+    constexpr float kKept = 100.0f;
+    struct Case {
+        const char* text;
+        float note; // kKept: refused
+    };
+    const Case cases[] = {
+        {"60", 60.0f},  {"48", 48.0f},  {"5", 5.0f},      {"-5", 0.0f},     {"C 3", 60.0f},
+        {"C3", 60.0f},  {"c#3", 61.0f}, {"Db3", 61.0f},   {"D 7", 110.0f},  {"C -2", 0.0f},
+        {"C-1", 12.0f}, {"Cb3", 59.0f}, {"G 8", 127.0f},  {" A 4 ", 81.0f}, {"C", kKept},
+        {"H3", kKept},  {"C3x", kKept}, {"60 Hz", kKept}, {"#3", kKept},    {"Dbb3", kKept},
+    };
+    property.setMin(0.0f);
+    property.setMax(127.0f);
+    property.setUnitCode(Nubra::kUnitNote);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        property.setValue(kKept);
+        auto* field = makeField();
+        ASSERT_EQ(press(frame, column(30), kLButton | kDoubleClick), kMouseEventHandledNoTracking);
+        ASSERT_NE(CScriptedTextEdit::open(), nullptr);
+        CScriptedTextEdit::open()->type(c.text, true);
+        EXPECT_EQ(property.getValueInt(), static_cast<int32_t>(c.note));
+        frame->removeView(field);
+    }
 }
 
 TEST_F(TextEditTest, UnchangedOrUncommittedTextChangesNothing) {

@@ -500,8 +500,9 @@ TEST(InstrumentState, ALoadPutsItsPartInInsideTheLoadBracketOnlyWithAChunkItTake
         EXPECT_EQ(part.underBracket, c.taken) << "no save reads between the chunk and the part";
         EXPECT_FALSE(editor.singlePadLoad);
         EXPECT_EQ(target.saveState() == chunk, c.loads);
-        if (!c.taken)
+        if (!c.taken) {
             EXPECT_EQ(target.saveState(), before);
+        }
     }
 }
 

@@ -586,17 +586,17 @@ TEST_F(NubraVSTTest, TheProgramIsSetAndReadOnTwoHostThreads) {
     std::atomic<bool> done{false};
     std::thread switcher([&] {
         for (int32_t i = 0; i < 20000; ++i) {
-            host.dispatch(effect, effSetProgram, 0, 1 + i % 2);
+            host.dispatch(effect, effSetProgram, 0, 1 - i % 2);
         }
         done = true;
     });
     while (!done) {
         const intptr_t program = host.dispatch(effect, effGetProgram);
-        EXPECT_TRUE(program >= 0 && program <= 2) << program;
+        EXPECT_TRUE(program >= 0 && program <= 1) << program;
         EXPECT_FALSE(host.chunk(effect, true).empty());
     }
     switcher.join();
-    EXPECT_EQ(host.dispatch(effect, effGetProgram), 2);
+    EXPECT_EQ(host.dispatch(effect, effGetProgram), 0);
 }
 
 TEST_F(NubraVSTTest, ListsItsOnePlugInAsAShell) {

@@ -91,8 +91,9 @@ std::string fileText(const std::string& path) {
     return std::string((std::istreambuf_iterator<char>(in)), {});
 }
 
-void loadChunk(CVst2TestHost& host, AEffect* effect, std::vector<uint8_t> chunk) {
-    host.dispatch(effect, effSetChunk, 0, static_cast<intptr_t>(chunk.size()), chunk.data());
+// What effSetChunk answers: the size taken, 0 for a chunk refused.
+intptr_t loadChunk(CVst2TestHost& host, AEffect* effect, std::vector<uint8_t> chunk, bool program = true) {
+    return host.dispatch(effect, effSetChunk, program ? 1 : 0, static_cast<intptr_t>(chunk.size()), chunk.data());
 }
 
 // The editor's message box over a window of the given size: a panel of its own colour in the
@@ -157,7 +158,7 @@ TEST_P(Vst2InstrumentLibrary, ChunkSurvivesASecondInstanceByteForByte) {
     AEffect* second = entry(&CVst2TestHost::callback);
     ASSERT_NE(second, nullptr);
     host.dispatch(second, effOpen);
-    loadChunk(host, second, saved);
+    EXPECT_EQ(loadChunk(host, second, saved), static_cast<intptr_t>(saved.size()));
     EXPECT_EQ(saveChunk(host, second), saved);
     host.dispatch(second, effClose);
 }
@@ -228,9 +229,21 @@ TEST_P(Vst2InstrumentLibrary, RefusesACorruptChunkWithoutChangingItsState) {
     const std::vector<uint8_t> before = saveChunk(host, effect);
     ASSERT_GT(before.size(), 8u);
     std::vector<uint8_t> corrupt(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(before.size() / 2));
-    loadChunk(host, effect, corrupt);
-    loadChunk(host, effect, std::vector<uint8_t>(64, 0xA5));
-    EXPECT_EQ(saveChunk(host, effect), before);
+    for (const bool program : {true, false}) {
+        SCOPED_TRACE(program ? "program chunk" : "bank chunk");
+        EXPECT_EQ(loadChunk(host, effect, corrupt, program), 0) << "the host hears it was refused";
+        EXPECT_EQ(loadChunk(host, effect, std::vector<uint8_t>(64, 0xA5), program), 0);
+        EXPECT_EQ(saveChunk(host, effect), before);
+    }
+}
+
+// A program past the ones the instrument can be on is not taken: it would be kept and saved with every song.
+TEST_P(Vst2InstrumentLibrary, KeepsItsProgramWhenAskedForOnePastItsList) {
+    for (const intptr_t program :
+         {intptr_t(-1), intptr_t(effect->numPrograms + 1), intptr_t(1000), intptr_t(INT32_MAX)}) {
+        host.dispatch(effect, effSetProgram, 0, program);
+        EXPECT_EQ(host.dispatch(effect, effGetProgram), 0) << program;
+    }
 }
 
 TEST_P(Vst2InstrumentLibrary, PlaysABlockLongerThanAnnouncedAsAnnouncedBlocksWithoutAllocating) {

@@ -140,9 +140,9 @@ TEST(NubraVST3Parameter, ParsesNumbersAndRefusesOtherText) {
     EXPECT_EQ(normalized, -1.0);
 
     ASSERT_TRUE(parameter.fromString(widen("12.5").c_str(), normalized));
-    EXPECT_FLOAT_EQ(property->getValue(), 12.5f);
     EXPECT_NEAR(normalized, 0.125, 1e-6);
-    EXPECT_NEAR(parameter.getNormalized(), 0.125, 1e-6) << "the adapter follows the property it set";
+    EXPECT_EQ(property->getValue(), 40.0f) << "a conversion sets nothing";
+    EXPECT_NEAR(parameter.getNormalized(), 0.4, 1e-6);
 }
 
 TEST(NubraVST3Parameter, FollowsThePropertyAndIgnoresTheHostDuringAnEditorDrag) {
@@ -236,11 +236,10 @@ TEST(NubraVST3Parameter, ReadsTypedTextAsTheEditorsEntryAndAnswersWhatItSet) {
         ASSERT_EQ(parameter.fromString(widen(c.text).c_str(), normalized), c.taken);
         if (c.taken) {
             EXPECT_NEAR(normalized, c.normalized, 1e-4);
-            EXPECT_NEAR(property->getValueNormalized(), c.normalized, 1e-4) << "the parameter is set to it";
         } else {
             EXPECT_EQ(normalized, -1.0);
-            EXPECT_EQ(property->getValue(), before);
         }
+        EXPECT_EQ(property->getValue(), before) << "a conversion sets nothing";
     }
 }
 

@@ -183,6 +183,10 @@ TEST_F(NubraVST3Process, RefusesABlockLongerThanTheSetUpAfterDeliveringItsEvents
     EXPECT_EQ(plugin->render(Vst3Test::CHostedPlugin::kMaxBlock + 1), kResultFalse);
     EXPECT_EQ(instrument->events().size(), 1u);
     EXPECT_TRUE(instrument->slices().empty());
+    // The host hears silence, not what its buffers held before the call.
+    for (int32 bus = 0; bus < 16; ++bus)
+        for (int32 channel = 0; channel < 2; ++channel)
+            EXPECT_EQ(Vst3Test::peak(plugin->output(bus, channel)), 0.0f) << "bus " << bus << ", channel " << channel;
 }
 
 TEST_F(NubraVST3Process, FillsTheTransportWithOrWithoutAContext) {
@@ -389,22 +393,17 @@ TEST_F(NubraVST3Process, BypassSurvivesAStateLoadAndAnOlderStateLoadsUnbypassed)
 TEST_F(NubraVST3Process, ProgramChangeParameterShowsTheLoadedProgram) {
     struct Case {
         const char* what;
-        double hostValue; // < 0: the instance changes program itself
+        double hostValue;
         int32_t instanceProgram;
         int32_t loadedProgram;
         double loadedNormalized;
     };
     const Case cases[] = {
         {"chosen by the host", 1.0, 1, 1, 1.0},
-        {"chosen by the instance beyond the list, shown at its end", -1.0, 3, 3, 1.0},
         {"back to the first", 0.0, 0, 0, 0.0},
     };
     for (const Case& c : cases) {
-        if (c.hostValue >= 0.0) {
-            ASSERT_EQ(plugin->controller->setParamNormalized(kProgramChange, c.hostValue), kResultOk) << c.what;
-        } else {
-            instrument->setProgram(c.instanceProgram);
-        }
+        ASSERT_EQ(plugin->controller->setParamNormalized(kProgramChange, c.hostValue), kResultOk) << c.what;
         ASSERT_EQ(instrument->getProgram(), c.instanceProgram) << c.what;
         const std::vector<uint8_t> saved = plugin->saveState();
         for (const bool throughController : {false, true}) {
@@ -416,6 +415,25 @@ TEST_F(NubraVST3Process, ProgramChangeParameterShowsTheLoadedProgram) {
                       std::min(c.loadedProgram, 1))
                 << c.what << ", " << throughController;
         }
+    }
+}
+
+// A state whose program the program-change parameter cannot show is refused whole: the program
+// would otherwise be kept and saved with every song.
+TEST_F(NubraVST3Process, RefusesAStateWithAProgramPastTheProgramList) {
+    instrument->gain().setValue(0.3f);
+    const std::vector<uint8_t> saved = plugin->saveState();
+    instrument->gain().setValue(0.8f);
+    const std::vector<uint8_t> before = plugin->saveState();
+    for (const int32_t program : {-1, 2, 1000, INT32_MAX}) {
+        SCOPED_TRACE(program);
+        std::vector<uint8_t> bytes = saved;
+        for (int i = 0; i < 4; ++i)
+            bytes[4 + i] = static_cast<uint8_t>(static_cast<uint32_t>(program) >> (8 * i));
+        Vst3Test::CMemoryStream stream(bytes);
+        EXPECT_EQ(plugin->component->setState(&stream), kResultFalse);
+        EXPECT_EQ(instrument->getProgram(), 0);
+        EXPECT_EQ(plugin->saveState(), before);
     }
 }
 
@@ -438,7 +456,7 @@ TEST_F(NubraVST3Process, RefusesACorruptStateAndKeepsTheCurrentOne) {
     EXPECT_EQ(instrument->statesApplied(), applied);
     EXPECT_FLOAT_EQ(instrument->gain().getValue(), 0.8f);
 
-    EXPECT_EQ(plugin->component->setState(nullptr), kResultOk);
+    EXPECT_EQ(plugin->component->setState(nullptr), kResultFalse);
     EXPECT_EQ(plugin->component->getState(nullptr), kResultFalse);
     Vst3Test::CMemoryStream whole(saved);
     EXPECT_EQ(plugin->controller->setState(&whole), kResultOk);

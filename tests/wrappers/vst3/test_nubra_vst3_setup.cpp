@@ -2,8 +2,10 @@
 #include "tests/wrappers/vst3/wrapper_fixture.h"
 
 #include "tests/instrument/sampler/host_parameter_count.h"
+#include "tests/support/locale_scope.h"
 #include "wrappers/vst3/nubra_vst3.h"
 
+#include <cmath>
 #include <string>
 
 using namespace Steinberg;
@@ -67,6 +69,49 @@ TEST_F(NubraVST3Setup, PublishesInstanceBypassProgramAndControllerParametersInOr
     ASSERT_EQ(c.getParamStringByValue(kFallbackBypass, 0.0, text), kResultOk);
     EXPECT_EQ(narrow(text), "Off");
     EXPECT_EQ(c.getParamStringByValue(0x7FFFFFFF, 0.0, text), kResultFalse);
+}
+
+// A host may ask for the text of any number: one that is not a number shows as 0, the rest as
+// the nearest end of 0..1.
+TEST_F(NubraVST3Setup, ShowsTheBypassOfAnyNormalisedValueTheHostAsksFor) {
+    open(Nubra::Edition::multiOutput);
+    struct Case {
+        double normalized;
+        const char* shown;
+    };
+    const Case cases[] = {{std::nan(""), "Off"}, {-INFINITY, "Off"}, {-1.0, "Off"},
+                          {INFINITY, "On"},      {2.0, "On"},        {1e300, "On"}};
+    for (const Case& c : cases) {
+        String128 text{};
+        ASSERT_EQ(plugin->controller->getParamStringByValue(kFallbackBypass, c.normalized, text), kResultOk);
+        EXPECT_EQ(narrow(text), c.shown) << c.normalized;
+    }
+}
+
+// A controller's typed value reads '.' and ',' alike whatever the process's locale, and a text
+// whose characters only look like digits holds no number.
+TEST_F(NubraVST3Setup, ReadsAControllersTypedValueInOneFormAndRefusesLookAlikes) {
+    open(Nubra::Edition::multiOutput);
+    const testing_support::CGermanLocaleScope german;
+    struct Case {
+        std::u16string text;
+        bool taken;
+        double normalized;
+    };
+    const Case cases[] = {
+        {u"0.5", true, 0.5},         {u"0,25", true, 0.25},
+        {u" 1", true, 1.0},          {u"\u0131", false, 0.0},
+        {u"\u0660.5", false, 0.0},   {u"\uFF10.5", false, 0.0},
+        {u"\U0001D7D9", false, 0.0}, {std::u16string(1, char16_t(0xD835)) + u"1", false, 0.0},
+        {u"\u0130", false, 0.0},     {u"", false, 0.0},
+    };
+    for (const Case& c : cases) {
+        ParamValue normalized = -1.0;
+        const tresult result = plugin->controller->getParamValueByString(
+            kFirstController + 7, const_cast<TChar*>(c.text.c_str()), normalized);
+        EXPECT_EQ(result, c.taken ? kResultOk : kResultFalse) << narrow(c.text.c_str());
+        EXPECT_EQ(normalized, c.taken ? c.normalized : -1.0) << narrow(c.text.c_str());
+    }
 }
 
 TEST_F(NubraVST3Setup, UsesTheInstancesOwnBypassParameter) {

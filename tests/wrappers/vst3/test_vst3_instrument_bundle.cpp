@@ -2,6 +2,7 @@
 // The shipped bundles, with the instrument inside, loaded and played as a Linux host does.
 #include "tests/wrappers/editor_window_support.h"
 
+#include "framework/nubra/parameter_value_forms.h"
 #include "tests/instrument/sampler/host_parameter_count.h"
 #include "tests/support/host_rates.h"
 #include "tests/wrappers/vst3/host_run_loop.h"
@@ -85,6 +86,33 @@ TEST_P(Vst3InstrumentBundle, StateSurvivesASecondInstanceByteForByte) {
     Vst3Test::CMemoryStream stream(saved);
     ASSERT_EQ(second->component->setState(&stream), kResultOk);
     EXPECT_EQ(second->saveState(), saved);
+}
+
+// A host's stream may hand over fewer bytes than asked, in pieces of any size: the state is taken
+// whole all the same, and one cut short is still refused.
+TEST_P(Vst3InstrumentBundle, TakesAStateTheHostStreamsInPieces) {
+    auto first = startPlugin();
+    ASSERT_TRUE(first->valid());
+    // A value of its own, so that the state differs from a fresh instance's.
+    ParameterInfo info{};
+    ASSERT_EQ(first->controller->getParameterInfo(0, info), kResultOk);
+    ASSERT_EQ(first->controller->setParamNormalized(info.id, 0.27), kResultOk);
+    const std::vector<uint8_t> saved = first->saveState();
+    std::vector<uint8_t> cut(saved.begin(), saved.end() - 20);
+    struct Case {
+        Steinberg::int32 piece;
+        bool whole;
+    };
+    for (const Case& c : {Case{1, true}, Case{3, true}, Case{4095, true}, Case{3, false}}) {
+        SCOPED_TRACE(testing::Message() << "pieces of " << c.piece << (c.whole ? "" : ", cut short"));
+        auto second = startPlugin();
+        ASSERT_TRUE(second->valid());
+        const std::vector<uint8_t> fresh = second->saveState();
+        Vst3Test::CMemoryStream stream(c.whole ? saved : cut);
+        stream.limitReads(c.piece);
+        EXPECT_EQ(second->component->setState(&stream), c.whole ? kResultOk : kResultFalse);
+        EXPECT_EQ(second->saveState(), c.whole ? saved : fresh);
+    }
 }
 
 // A stream whose header and records are whole around a chunk the instrument refuses changes
@@ -175,8 +203,9 @@ TEST_P(Vst3InstrumentBundle, PlaysAtTheLastGoodRateWhenARateCannotPlay) {
     }
 }
 
-// What a host's typed text sets is what the editor's text entry sets, within the parameter's
-// range; a text that holds no value is refused and changes nothing.
+// A host's typed text converts to what the editor's text entry would set, within the parameter's
+// range; a text that holds no value is refused. A conversion changes nothing: neither the
+// parameter, nor the saved state, nor anything the host hears.
 TEST_P(Vst3InstrumentBundle, ReadsATypedTextAsTheEditorDoes) {
     auto plugin = startPlugin();
     ASSERT_TRUE(plugin->valid());
@@ -209,7 +238,17 @@ TEST_P(Vst3InstrumentBundle, ReadsATypedTextAsTheEditorDoes) {
         {"Aut 0", "abc", false, 0.0},
         {"Aut 0", "", false, 0.0},
         {"Slot Pan", "Left 26", false, 0.0},
+        {"Root Note A", "48", true, 48.0 / 110.0},
+        {"Root Note A", "5", true, 5.0 / 110.0},
+        {"Root Note A", "-5", true, 0.0},
+        {"Root Note A", "C 3", true, 60.0 / 110.0},
+        {"Root Note A", "Db3", true, (61.0 + ValueForm::kMenuNudge) / 110.0},
+        {"Root Note A", "d#7", true, 1.0},
+        {"Root Note A", "H3", false, 0.0},
+        {"Root Note A", "C", false, 0.0},
     };
+    const std::vector<uint8_t> saved = plugin->saveState();
+    plugin->handler.calls.clear();
     for (const Case& row : cases) {
         SCOPED_TRACE(testing::Message() << row.title << ": \"" << row.text << "\"");
         const std::optional<ParamID> id = idOf(row.title);
@@ -222,12 +261,13 @@ TEST_P(Vst3InstrumentBundle, ReadsATypedTextAsTheEditorDoes) {
         ASSERT_EQ(c.getParamValueByString(*id, text.data(), normalized), row.taken ? kResultOk : kResultFalse);
         if (row.taken) {
             EXPECT_NEAR(normalized, row.normalized, 1e-4);
-            EXPECT_NEAR(c.getParamNormalized(*id), row.normalized, 1e-4) << "the parameter is set to it";
         } else {
             EXPECT_EQ(normalized, -1.0);
-            EXPECT_EQ(c.getParamNormalized(*id), before);
         }
+        EXPECT_EQ(c.getParamNormalized(*id), before) << "the parameter stays as it was";
     }
+    EXPECT_EQ(plugin->saveState(), saved);
+    EXPECT_TRUE(plugin->handler.calls.empty());
 }
 
 TEST_P(Vst3InstrumentBundle, OpensItsEditorInAHostWindowAndClosesItTwentyTimes) {

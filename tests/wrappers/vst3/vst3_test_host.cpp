@@ -15,7 +15,7 @@ namespace Vst3Test {
 
 tresult CMemoryStream::read(void* buffer, int32 numBytes, int32* numBytesRead) {
     const size_t available = m_bytes.size() - std::min(m_position, m_bytes.size());
-    const size_t n = numBytes > 0 ? std::min(available, static_cast<size_t>(numBytes)) : 0;
+    const size_t n = numBytes > 0 ? std::min(available, static_cast<size_t>(std::min(numBytes, m_readLimit))) : 0;
     if (n > 0) {
         std::memcpy(buffer, m_bytes.data() + m_position, n);
     }

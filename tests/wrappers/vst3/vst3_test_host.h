@@ -46,11 +46,14 @@ public:
     // Writes fail with this result once set.
     void failWrites(Steinberg::tresult result) { m_writeResult = result; }
     size_t bytesRead() const { return m_bytesRead; }
+    // Every read hands over at most this many bytes, as a host streaming its state in pieces does.
+    void limitReads(Steinberg::int32 most) { m_readLimit = most; }
 
 private:
     std::vector<uint8_t> m_bytes;
     size_t m_position = 0;
     size_t m_bytesRead = 0;
+    Steinberg::int32 m_readLimit = INT32_MAX;
     Steinberg::tresult m_writeResult = Steinberg::kResultOk;
 };
 
