@@ -13,6 +13,7 @@
 #include "editor/pages/pad_following_controls.h"
 #include "engine/effects/fx_manager.h"
 #include "engine/effects/fx_type_table.h"
+#include "gui/views/anim_knob.h"
 #include "tests/editor/effects/impulse_file.h"
 #include "tests/support/editor/undo_gesture_window.h"
 
@@ -262,6 +263,15 @@ void delayDefaultSettings(CUndoGestureWindow& w) {
     w.chooseFromMenu(inFrame(w, bar, bar->getMenuRect().getCenter()), "Default Settings");
 }
 
+// The first knob of the shown delay's editor, turned down.
+void turnADelayKnob(CUndoGestureWindow& w) {
+    CFXGenericEditor* editor = shownEditor(w);
+    ASSERT_NE(editor, nullptr);
+    auto* knob = w.findVisible<Tovik_AnimKnob>([editor](Tovik_AnimKnob& k) { return k.getParentView() == editor; });
+    ASSERT_NE(knob, nullptr);
+    w.turn(knob, -40);
+}
+
 // --- The convolution editor ------------------------------------------------------------------
 
 void impulseOpen(CUndoGestureWindow& w) {
@@ -299,6 +309,12 @@ const GestureRow kRows[] = {
      .prepare = twoEffectsDelayOpen,
      .gesture = dragDelayBelowSlotSix,
      .stepName = "swap fx slot",
+     .state = effectsState},
+    {.name = "EffectKnob",
+     .prepare = twoEffectsDelayOpen,
+     .gesture = turnADelayKnob,
+     .stepName = "param. change: ",
+     .namePrefixOnly = true,
      .state = effectsState},
     {.name = "EffectSlotBypass", .prepare = twoEffectsDelayOpen, .gesture = bypassTheDelay, .state = effectsState},
     {.name = "EffectChainPresetLoad",
