@@ -43,9 +43,13 @@ void CFXPresetInterface::loadPreset(int32_t index) {
     if (entry == nullptr || m_controller == nullptr || m_files == nullptr)
         return;
     const int32_t pad = m_controller->getCurrentPad();
-    if (CFXManager* chain = m_controller->getFXManager(pad))
+    CFXManager* chain = m_controller->getFXManager(pad);
+    if (chain)
         chain->setRecordUndo(true); // the chain change that follows is one undo step
     m_files->loadFXChainPreset(pad, entry->path.c_str());
+    // A load that failed changed nothing and took no request: the next change must not take it.
+    if (chain)
+        chain->setRecordUndo(false);
     onPresetSelected(entry->name.c_str());
     currentIndex = index;
 }
