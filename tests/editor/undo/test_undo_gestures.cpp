@@ -6,10 +6,13 @@
 // that record nothing leave the history as it was. One row per kind of edit.
 #include "editor/browser/preset_browser.h"
 #include "editor/displays/drum_pad.h"
+#include "editor/displays/pad_tile_controls.h"
 #include "editor/main/bank_name_field.h"
 #include "editor/pages/midi_page.h"
 #include "editor/pages/mod_matrix_list.h"
 #include "editor/pages/pad_following_controls.h"
+#include "editor/pages/pattern_arp_display.h"
+#include "editor/pages/trance_gate_display.h"
 #include "engine/modulation/mod_handler.h"
 #include "gui/views/action_button.h"
 #include "gui/views/data_browser_view.h"
@@ -34,6 +37,7 @@ using UndoGestureTest::CUndoGestureWindow;
 enum Editions : uint8_t { kMulti = 1, kSingle = 2, kBoth = kMulti | kSingle };
 
 constexpr int32_t kFilterPage = 1;
+constexpr int32_t kArpGatePage = 3;
 constexpr int32_t kModulationPage = 5;
 constexpr int32_t kMidiPage = 6;
 
@@ -288,6 +292,45 @@ void turnTileKnob(CUndoGestureWindow& w) {
     w.turn(tile->getKnobRow(0, 3).knob, 60);
 }
 
+// A click on the selected tile's menu, answered with the entry.
+template <class Menu>
+void chooseFromTileControl(CUndoGestureWindow& w, Menu* CDrumPad::Children::*menu, const char* entry) {
+    CDrumPad* tile = selectedTile(w);
+    ASSERT_NE(tile, nullptr);
+    Menu* control = tile->children().*menu;
+    ASSERT_NE(control, nullptr);
+    w.chooseFromMenu(w.centreOf(control), entry);
+}
+
+// --- The arpeggiator and trance gate page -----------------------------------------------------
+
+// A point given in a view's parent coordinates (as its grids are), in the frame.
+CPoint inParentOf(CUndoGestureWindow& w, const CView* view, double x, double y) {
+    return w.inView(view, x - view->getViewSize().left, y - view->getViewSize().top);
+}
+void showArpGatePage(CUndoGestureWindow& w) {
+    w.showPage(kArpGatePage);
+}
+// A right click on the third step switches it off.
+void switchGateStepOff(CUndoGestureWindow& w) {
+    CTranceGateDisplay* gate = w.findVisible<CTranceGateDisplay>();
+    ASSERT_NE(gate, nullptr);
+    const CRect lane = gate->getLaneRect(0);
+    w.click(inParentOf(w, gate, gate->getGrid().left + 2 * (gate->getColumnWidth() + 1) + gate->getColumnWidth() / 2,
+                       lane.top + lane.getHeight() / 2),
+            kRButton);
+}
+// A right drag along the first row switches its steps off.
+void switchArpStepsOff(CUndoGestureWindow& w) {
+    CPatternArpDisplay* arp = w.findVisible<CPatternArpDisplay>();
+    ASSERT_NE(arp, nullptr);
+    auto column = [arp](int32_t i) {
+        return arp->getGrid().left + i * (arp->getColumnWidth() + 1) + arp->getColumnWidth() / 2;
+    };
+    const double y = arp->getGrid().top + 8;
+    w.drag(inParentOf(w, arp, column(2), y), column(6) - column(2), 0, kRButton);
+}
+
 const GestureRow kRows[] = {
     {.name = "PageKnob",
      .prepare = showFilterPage,
@@ -364,6 +407,35 @@ const GestureRow kRows[] = {
      .prepare = loadToneOnSelectedPad,
      .gesture = [](CUndoGestureWindow& w) { chooseFromTileMenu(w, "Initialize Plugin"); },
      .stepName = "init plugin"},
+    {.name = "PadOutput",
+     .editions = kMulti,
+     .gesture = [](CUndoGestureWindow& w) { chooseFromTileControl(w, &CDrumPad::Children::outputMenu, "Out 3"); },
+     .stepName = "Pad Output changed"},
+    {.name = "AllPadOutputs",
+     .editions = kMulti,
+     .gesture =
+         [](CUndoGestureWindow& w) {
+             chooseFromTileControl(w, &CDrumPad::Children::outputMenu, "set all incremental 1..16");
+         },
+     .stepName = "All Pad Output changed"},
+    {.name = "MidiChannel",
+     .editions = kMulti,
+     .gesture = [](CUndoGestureWindow& w) { chooseFromTileControl(w, &CDrumPad::Children::midiMenu, "Midi 3"); },
+     .stepName = "MIDI channel changed"},
+    {.name = "AllMidiChannels",
+     .editions = kMulti,
+     .gesture = [](CUndoGestureWindow& w) { chooseFromTileControl(w, &CDrumPad::Children::midiMenu, "set all to 1"); },
+     .stepName = "all MIDI channel changed"},
+    {.name = "GatePattern",
+     .prepare = showArpGatePage,
+     .gesture = switchGateStepOff,
+     .stepName = "TG pattern edit",
+     .pageShown = kArpGatePage},
+    {.name = "ArpPattern",
+     .prepare = showArpGatePage,
+     .gesture = switchArpStepsOff,
+     .stepName = "Arp. pattern edit",
+     .pageShown = kArpGatePage},
     {.name = "TileName", .gesture = renameTile, .stepName = "Pad Name Change"},
     {.name = "BankName", .gesture = renameBank, .stepName = "param. change: ", .namePrefixOnly = true},
     {.name = "SnapAtZero",
