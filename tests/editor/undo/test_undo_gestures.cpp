@@ -8,13 +8,17 @@
 #include "editor/displays/drum_pad.h"
 #include "editor/displays/pad_tile_controls.h"
 #include "editor/main/bank_name_field.h"
+#include "editor/main/pad_files.h"
+#include "editor/pages/envelope_display_container.h"
 #include "editor/pages/midi_page.h"
 #include "editor/pages/mod_matrix_list.h"
 #include "editor/pages/pad_following_controls.h"
 #include "editor/pages/pattern_arp_display.h"
 #include "editor/pages/trance_gate_display.h"
+#include "editor/undo/editor_undo_session.h"
 #include "engine/modulation/mod_handler.h"
 #include "gui/views/action_button.h"
+#include "gui/views/anim_knob.h"
 #include "gui/views/data_browser_view.h"
 #include "gui/views/text_edit.h"
 #include "tests/editor/main/pad_area_test_support.h"
@@ -24,6 +28,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -36,6 +41,7 @@ using UndoGestureTest::CUndoGestureWindow;
 
 enum Editions : uint8_t { kMulti = 1, kSingle = 2, kBoth = kMulti | kSingle };
 
+constexpr int32_t kAmpPage = 0;
 constexpr int32_t kFilterPage = 1;
 constexpr int32_t kArpGatePage = 3;
 constexpr int32_t kModulationPage = 5;
@@ -331,6 +337,55 @@ void switchArpStepsOff(CUndoGestureWindow& w) {
     w.drag(inParentOf(w, arp, column(2), y), column(6) - column(2), 0, kRButton);
 }
 
+// --- Envelopes, pad presets, the browser's knob -----------------------------------------------
+
+// The selected pad's parameters as "row=value" lines, which say where two states part. A step
+// keeps normalised values, which a skewed range gives back to about a millionth: four places are
+// what a person can set.
+std::string padParameters(CUndoGestureWindow& w) {
+    std::string text;
+    const int32_t pad = w.controller.getCurrentPad();
+    for (int32_t row = 0; row < kPadParameterCount; ++row)
+        if (Nubra::ParameterProperty* p = w.padParameter(pad, row)) {
+            char value[32];
+            std::snprintf(value, sizeof value, "%.4g", double(p->getValue()));
+            text += std::to_string(row) + "=" + value + "\n";
+        }
+    return text;
+}
+// The amplitude envelope's attack node, dragged to the right.
+void dragAttackNode(CUndoGestureWindow& w) {
+    CEnvelopeDisplay* display = w.findVisible<CEnvelopeDisplay>();
+    ASSERT_NE(display, nullptr);
+    w.frame->draw(nullptr); // the nodes are placed by a drawing
+    ASSERT_GT(display->getNodes().size(), 2u);
+    const CRect& handle = display->getNodes()[2].handle;
+    w.drag(inParentOf(w, display, handle.getCenter().x, handle.getCenter().y), 30, 0);
+}
+std::string padPresetFile(CUndoGestureWindow& w) {
+    return w.fixture.machine.temp / (std::string("Kit Pad") + CPadFiles::kPadPresetExtension);
+}
+// The selected pad's tone saved as a pad preset; then the pad is emptied.
+void savePadPresetAndEmptyThePad(CUndoGestureWindow& w) {
+    loadToneOnSelectedPad(w);
+    CPadFiles& files = w.editor.getUndoSession()->getPadFiles();
+    const int32_t pad = w.controller.getCurrentPad();
+    ASSERT_TRUE(files.savePadPreset(padPresetFile(w).c_str(), pad));
+    files.initializePadWithSamples(pad);
+    w.settle();
+}
+void loadPadPresetFromTheTileMenu(CUndoGestureWindow& w) {
+    w.fileDialogs.choices.push_back(padPresetFile(w));
+    chooseFromTileMenu(w, "Load Pad Preset...");
+}
+void turnPreviewVolume(CUndoGestureWindow& w) {
+    Nubra::ParameterProperty* volume = w.controller.getPreviewVolumeParameter();
+    auto* knob =
+        w.findVisible<Tovik_AnimKnob>([volume](Tovik_AnimKnob& k) { return k.getParameterProperty() == volume; });
+    ASSERT_NE(knob, nullptr) << "no preview volume knob is shown";
+    w.turn(knob, -40);
+}
+
 const GestureRow kRows[] = {
     {.name = "PageKnob",
      .prepare = showFilterPage,
@@ -436,6 +491,22 @@ const GestureRow kRows[] = {
      .gesture = switchArpStepsOff,
      .stepName = "Arp. pattern edit",
      .pageShown = kArpGatePage},
+    {.name = "EnvelopeNode",
+     .prepare = [](CUndoGestureWindow& w) { w.showPage(kAmpPage); },
+     .gesture = dragAttackNode,
+     .stepName = "param. change: ",
+     .namePrefixOnly = true,
+     .state = padParameters,
+     .pageShown = kAmpPage},
+    {.name = "PadPresetLoad",
+     .prepare = savePadPresetAndEmptyThePad,
+     .gesture = loadPadPresetFromTheTileMenu,
+     .stepName = "load preset Kit Pad"},
+    {.name = "PreviewVolume",
+     .gesture = turnPreviewVolume,
+     .stepName = "param. change: Preview Volume",
+     .state =
+         [](CUndoGestureWindow& w) { return std::to_string(w.controller.getPreviewVolumeParameter()->getValue()); }},
     {.name = "TileName", .gesture = renameTile, .stepName = "Pad Name Change"},
     {.name = "BankName", .gesture = renameBank, .stepName = "param. change: ", .namePrefixOnly = true},
     {.name = "SnapAtZero",
