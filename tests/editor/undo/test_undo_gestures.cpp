@@ -7,6 +7,8 @@
 #include "editor/browser/preset_browser.h"
 #include "editor/displays/drum_pad.h"
 #include "editor/displays/pad_tile_controls.h"
+#include "editor/effects/fx_eq_editors.h"
+#include "editor/effects/fx_list_view.h"
 #include "editor/main/bank_name_field.h"
 #include "editor/main/pad_files.h"
 #include "editor/pages/envelope_display_container.h"
@@ -16,6 +18,8 @@
 #include "editor/pages/pattern_arp_display.h"
 #include "editor/pages/trance_gate_display.h"
 #include "editor/undo/editor_undo_session.h"
+#include "engine/effects/fx_manager.h"
+#include "engine/effects/insert_fx.h"
 #include "engine/modulation/mod_handler.h"
 #include "gui/views/action_button.h"
 #include "gui/views/anim_knob.h"
@@ -44,6 +48,7 @@ enum Editions : uint8_t { kMulti = 1, kSingle = 2, kBoth = kMulti | kSingle };
 constexpr int32_t kAmpPage = 0;
 constexpr int32_t kFilterPage = 1;
 constexpr int32_t kArpGatePage = 3;
+constexpr int32_t kEffectPage = 4;
 constexpr int32_t kModulationPage = 5;
 constexpr int32_t kMidiPage = 6;
 
@@ -339,6 +344,12 @@ void switchArpStepsOff(CUndoGestureWindow& w) {
 
 // --- Envelopes, pad presets, the browser's knob -----------------------------------------------
 
+// A value to four places, as a person can set it; minus zero reads as zero.
+std::string fourPlaces(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4g", double(value) + 0.0);
+    return text;
+}
 // The selected pad's parameters as "row=value" lines, which say where two states part. A step
 // keeps normalised values, which a skewed range gives back to about a millionth: four places are
 // what a person can set.
@@ -346,11 +357,8 @@ std::string padParameters(CUndoGestureWindow& w) {
     std::string text;
     const int32_t pad = w.controller.getCurrentPad();
     for (int32_t row = 0; row < kPadParameterCount; ++row)
-        if (Nubra::ParameterProperty* p = w.padParameter(pad, row)) {
-            char value[32];
-            std::snprintf(value, sizeof value, "%.4g", double(p->getValue()));
-            text += std::to_string(row) + "=" + value + "\n";
-        }
+        if (Nubra::ParameterProperty* p = w.padParameter(pad, row))
+            text += std::to_string(row) + "=" + fourPlaces(p->getValue()) + "\n";
     return text;
 }
 // The amplitude envelope's attack node, dragged to the right.
@@ -384,6 +392,49 @@ void turnPreviewVolume(CUndoGestureWindow& w) {
         w.findVisible<Tovik_AnimKnob>([volume](Tovik_AnimKnob& k) { return k.getParameterProperty() == volume; });
     ASSERT_NE(knob, nullptr) << "no preview volume knob is shown";
     w.turn(knob, -40);
+}
+
+// --- The equaliser's commands ------------------------------------------------------------------
+
+constexpr int32_t kEqualiserSlot = 1;
+
+CFXManager* shownChain(CUndoGestureWindow& w) {
+    CFXListView* list = w.findVisible<CFXListView>();
+    return list != nullptr ? list->getFXManager() : nullptr;
+}
+// The effect page with an equaliser in a slot, its editor opened by a click on the slot's row and
+// the first band's gain away from its default.
+void showEqualiser(CUndoGestureWindow& w) {
+    w.showPage(kEffectPage);
+    CFXListView* list = w.findVisible<CFXListView>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->getFXManager()->setSlotEffect(kEqualiserSlot, CFXManager::kEqualizerId, nullptr));
+    const CRect row = list->getRow(kEqualiserSlot).name;
+    w.click(inParentOf(w, list, row.getCenter().x, row.getCenter().y));
+    ASSERT_NE(w.findVisible<CFXEqEditor>(), nullptr) << "no equaliser editor opened";
+    CInsertFX* eq = list->getFXManager()->getSlotEffect(kEqualiserSlot);
+    for (int32_t k = 0; k < eq->getNumParameters(); ++k)
+        if (std::string(eq->getParameter(k)->getName()).find("Gain") != std::string::npos) {
+            eq->getParameter(k)->setValue(6.0f);
+            break;
+        }
+    w.settle();
+}
+std::string equaliserValues(CUndoGestureWindow& w) {
+    CFXManager* chain = shownChain(w);
+    CInsertFX* eq = chain != nullptr ? chain->getSlotEffect(kEqualiserSlot) : nullptr;
+    if (eq == nullptr)
+        return "no equaliser";
+    std::string text;
+    for (int32_t k = 0; k < eq->getNumParameters(); ++k)
+        text += std::string(eq->getParameter(k)->getName()) + "=" + fourPlaces(eq->getParameter(k)->getValue()) + "\n";
+    return text;
+}
+// The editor's menu, from a right click on its corner.
+void chooseFromEqualiserMenu(CUndoGestureWindow& w, const char* entry) {
+    CFXEqEditor* editor = w.findVisible<CFXEqEditor>();
+    ASSERT_NE(editor, nullptr);
+    w.chooseFromMenu(w.inView(editor, 3, 3), entry, kRButton);
 }
 
 const GestureRow kRows[] = {
@@ -507,6 +558,20 @@ const GestureRow kRows[] = {
      .stepName = "param. change: Preview Volume",
      .state =
          [](CUndoGestureWindow& w) { return std::to_string(w.controller.getPreviewVolumeParameter()->getValue()); }},
+    {.name = "FlipEqualiser",
+     .prepare = showEqualiser,
+     .gesture = [](CUndoGestureWindow& w) { chooseFromEqualiserMenu(w, "Flip EQ"); },
+     .stepName = "param. change: ",
+     .namePrefixOnly = true,
+     .state = equaliserValues,
+     .pageShown = kEffectPage},
+    {.name = "ResetEqualiser",
+     .prepare = showEqualiser,
+     .gesture = [](CUndoGestureWindow& w) { chooseFromEqualiserMenu(w, "Reset EQ"); },
+     .stepName = "param. change: ",
+     .namePrefixOnly = true,
+     .state = equaliserValues,
+     .pageShown = kEffectPage},
     {.name = "TileName", .gesture = renameTile, .stepName = "Pad Name Change"},
     {.name = "BankName", .gesture = renameBank, .stepName = "param. change: ", .namePrefixOnly = true},
     {.name = "SnapAtZero",
