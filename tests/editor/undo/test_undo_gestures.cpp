@@ -11,6 +11,7 @@
 #include "editor/effects/fx_list_view.h"
 #include "editor/main/bank_name_field.h"
 #include "editor/main/pad_files.h"
+#include "editor/pages/arp_tg_page.h"
 #include "editor/pages/envelope_display_container.h"
 #include "editor/pages/midi_page.h"
 #include "editor/pages/mod_matrix_list.h"
@@ -437,6 +438,57 @@ void chooseFromEqualiserMenu(CUndoGestureWindow& w, const char* entry) {
     w.chooseFromMenu(w.inView(editor, 3, 3), entry, kRButton);
 }
 
+// --- Wheels and the global sample buttons -----------------------------------------------------
+
+void turnModWheel(CUndoGestureWindow& w) {
+    Nubra::ParameterProperty* wheel = w.padParameter(w.controller.getCurrentPad(), PadParam::kModWheel);
+    auto* control =
+        w.findVisible<Tovik_AnimKnob>([wheel](Tovik_AnimKnob& k) { return k.getParameterProperty() == wheel; });
+    ASSERT_NE(control, nullptr) << "no mod wheel is shown";
+    w.turn(control, 30);
+}
+// Two tones in one folder; the selected pad plays the first on both layers.
+void loadFirstOfTwoTones(CUndoGestureWindow& w) {
+    const std::filesystem::path folder = w.fixture.machine.temp / "kit";
+    std::filesystem::create_directories(folder);
+    for (const char* name : {"a.wav", "b.wav"})
+        std::filesystem::copy_file(toneFile(w), folder / name, std::filesystem::copy_options::overwrite_existing);
+    CSamplerPad* pad = w.fixture.data().getPad(w.controller.getCurrentPad());
+    ASSERT_NE(pad, nullptr);
+    for (int layer = 0; layer < 2; ++layer)
+        ASSERT_TRUE(PadAreaTest::loadLayer(*w.fixture.instrument->getSampleStore(), *pad, layer, folder / "a.wav"));
+    w.settle();
+}
+void pressGlobalButton(CUndoGestureWindow& w, int32_t tag) {
+    CControl* button = w.findVisible<CControl>([tag](CControl& c) { return c.getTag() == tag; });
+    ASSERT_NE(button, nullptr);
+    w.click(w.centreOf(button));
+}
+
+// --- The pattern preset bars ------------------------------------------------------------------
+
+CArpTGPage* arpGatePage(CUndoGestureWindow& w) {
+    return w.findVisible<CArpTGPage>();
+}
+// The page with the pattern as it is saved as a preset, then edited.
+void saveGatePresetAndEditThePattern(CUndoGestureWindow& w) {
+    showArpGatePage(w);
+    ASSERT_NE(arpGatePage(w), nullptr);
+    ASSERT_TRUE(arpGatePage(w)->getTGPresetList().savePresetAs("Gate"));
+    switchGateStepOff(w);
+}
+void saveArpPresetAndEditThePattern(CUndoGestureWindow& w) {
+    showArpGatePage(w);
+    ASSERT_NE(arpGatePage(w), nullptr);
+    ASSERT_TRUE(arpGatePage(w)->getArpPresetList().savePresetAs("Arp"));
+    switchArpStepsOff(w);
+}
+void wheelOverBar(CUndoGestureWindow& w, CPresetNameBar& bar) {
+    ASSERT_NE(bar.getBar(), nullptr);
+    w.frame->onWheel(w.inView(bar.getBar(), 2, 2), -1.0f, 0);
+    w.settle();
+}
+
 const GestureRow kRows[] = {
     {.name = "PageKnob",
      .prepare = showFilterPage,
@@ -572,6 +624,36 @@ const GestureRow kRows[] = {
      .namePrefixOnly = true,
      .state = equaliserValues,
      .pageShown = kEffectPage},
+    {.name = "ModWheelRecordsNothing",
+     .prepare = [](CUndoGestureWindow& w) { w.showPage(kMidiPage); },
+     .gesture = turnModWheel,
+     .state = padParameters},
+    {.name = "GlobalNextSample",
+     .editions = kMulti,
+     .prepare = loadFirstOfTwoTones,
+     .gesture = [](CUndoGestureWindow& w) { pressGlobalButton(w, CJTV_SamplerEditor::kNextAllTag); },
+     .stepName = "global next sample"},
+    {.name = "GlobalPreviousSample",
+     .editions = kMulti,
+     .prepare = loadFirstOfTwoTones,
+     .gesture = [](CUndoGestureWindow& w) { pressGlobalButton(w, CJTV_SamplerEditor::kPreviousAllTag); },
+     .stepName = "global prev. sample"},
+    {.name = "GatePresetLoad",
+     .prepare = saveGatePresetAndEditThePattern,
+     .gesture = [](CUndoGestureWindow& w) { wheelOverBar(w, arpGatePage(w)->getTGNameBar()); },
+     .stepName = "load TG preset",
+     .pageShown = kArpGatePage},
+    {.name = "ArpPresetLoad",
+     .prepare = saveArpPresetAndEditThePattern,
+     .gesture = [](CUndoGestureWindow& w) { wheelOverBar(w, arpGatePage(w)->getArpNameBar()); },
+     .stepName = "load Arp. preset",
+     .pageShown = kArpGatePage},
+    {.name = "GatePresetNameField",
+     .prepare = showArpGatePage,
+     .gesture = [](CUndoGestureWindow& w) { typeInto(w, arpGatePage(w)->getTGNameField(), "Typed"); },
+     .stepName = "param. change: ",
+     .namePrefixOnly = true,
+     .pageShown = kArpGatePage},
     {.name = "TileName", .gesture = renameTile, .stepName = "Pad Name Change"},
     {.name = "BankName", .gesture = renameBank, .stepName = "param. change: ", .namePrefixOnly = true},
     {.name = "SnapAtZero",
