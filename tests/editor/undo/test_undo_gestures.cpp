@@ -14,6 +14,7 @@
 #include "editor/pages/arp_tg_page.h"
 #include "editor/pages/envelope_display_container.h"
 #include "editor/pages/midi_page.h"
+#include "editor/pages/midi_style_control.h"
 #include "editor/pages/mod_matrix_list.h"
 #include "editor/pages/pad_following_controls.h"
 #include "editor/pages/pattern_arp_display.h"
@@ -489,6 +490,14 @@ void wheelOverBar(CUndoGestureWindow& w, CPresetNameBar& bar) {
     w.settle();
 }
 
+// The MIDI page's drum-kit button of the selected pad's row.
+void switchRowToDrumKit(CUndoGestureWindow& w) {
+    CMidiStyleControl* style = w.findVisible<CMidiStyleControl>();
+    ASSERT_NE(style, nullptr);
+    const CRect button = style->drumKitButton(w.controller.getCurrentPad());
+    w.click(inParentOf(w, style, button.getCenter().x, button.getCenter().y));
+}
+
 const GestureRow kRows[] = {
     {.name = "PageKnob",
      .prepare = showFilterPage,
@@ -654,6 +663,12 @@ const GestureRow kRows[] = {
      .stepName = "param. change: ",
      .namePrefixOnly = true,
      .pageShown = kArpGatePage},
+    {.name = "MidiMode",
+     .editions = kMulti,
+     .prepare = [](CUndoGestureWindow& w) { w.showPage(kMidiPage); },
+     .gesture = switchRowToDrumKit,
+     .stepName = "MIDI mode changed",
+     .pageShown = kMidiPage},
     {.name = "TileName", .gesture = renameTile, .stepName = "Pad Name Change"},
     {.name = "BankName", .gesture = renameBank, .stepName = "param. change: ", .namePrefixOnly = true},
     {.name = "SnapAtZero",
