@@ -10,6 +10,7 @@
 #include "editor/effects/fx_eq_editors.h"
 #include "editor/effects/fx_list_view.h"
 #include "editor/main/bank_name_field.h"
+#include "editor/main/global_memory_button.h"
 #include "editor/main/pad_files.h"
 #include "editor/pages/arp_tg_page.h"
 #include "editor/pages/envelope_display_container.h"
@@ -36,6 +37,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -384,6 +386,24 @@ void savePadPresetAndEmptyThePad(CUndoGestureWindow& w) {
     files.initializePadWithSamples(pad);
     w.settle();
 }
+std::string bankFile(CUndoGestureWindow& w) {
+    return w.fixture.machine.temp / (std::string("Kit") + CGlobalMemoryButton::kBankExtension);
+}
+// The instrument with the tone saved as a bank; then the pad is emptied.
+void saveBankAndEmptyThePad(CUndoGestureWindow& w) {
+    loadToneOnSelectedPad(w);
+    const std::vector<uint8_t> bank = w.fixture.instrument->copyBankFile();
+    ASSERT_FALSE(bank.empty());
+    std::ofstream(bankFile(w), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bank.data()), std::streamsize(bank.size()));
+    w.editor.getUndoSession()->getPadFiles().initializePadWithSamples(w.controller.getCurrentPad());
+    w.settle();
+}
+void dropBankOnSelectedTile(CUndoGestureWindow& w) {
+    CDrumPad* tile = selectedTile(w);
+    ASSERT_NE(tile, nullptr);
+    ASSERT_TRUE(w.drop({bankFile(w)}, w.inView(tile, 80, 100)));
+}
 void loadPadPresetFromTheTileMenu(CUndoGestureWindow& w) {
     w.fileDialogs.choices.push_back(padPresetFile(w));
     chooseFromTileMenu(w, "Load Pad Preset...");
@@ -669,6 +689,10 @@ const GestureRow kRows[] = {
      .gesture = switchRowToDrumKit,
      .stepName = "MIDI mode changed",
      .pageShown = kMidiPage},
+    {.name = "BankDropOnTile",
+     .prepare = saveBankAndEmptyThePad,
+     .gesture = dropBankOnSelectedTile,
+     .stepName = "load bank Kit"},
     {.name = "TileName", .gesture = renameTile, .stepName = "Pad Name Change"},
     {.name = "BankName", .gesture = renameBank, .stepName = "param. change: ", .namePrefixOnly = true},
     {.name = "SnapAtZero",
