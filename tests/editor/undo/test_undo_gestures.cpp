@@ -12,11 +12,14 @@
 #include "editor/effects/fx_impulse_views.h"
 #include "editor/effects/fx_list_view.h"
 #include "editor/main/bank_name_field.h"
+#include "editor/main/global_memory_button.h"
 #include "editor/main/pad_files.h"
+#include "editor/pages/arp_tg_page.h"
 #include "editor/pages/envelope_display_container.h"
 #include "editor/pages/fx_page.h"
 #include "editor/pages/fx_preset_interface.h"
 #include "editor/pages/midi_page.h"
+#include "editor/pages/midi_style_control.h"
 #include "editor/pages/mod_matrix_list.h"
 #include "editor/pages/pad_following_controls.h"
 #include "editor/pages/pattern_arp_display.h"
@@ -40,6 +43,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -575,6 +579,24 @@ void savePadPresetAndEmptyThePad(CUndoGestureWindow& w) {
     files.initializePadWithSamples(pad);
     w.settle();
 }
+std::string bankFile(CUndoGestureWindow& w) {
+    return w.fixture.machine.temp / (std::string("Kit") + CGlobalMemoryButton::kBankExtension);
+}
+// The instrument with the tone saved as a bank; then the pad is emptied.
+void saveBankAndEmptyThePad(CUndoGestureWindow& w) {
+    loadToneOnSelectedPad(w);
+    const std::vector<uint8_t> bank = w.fixture.instrument->copyBankFile();
+    ASSERT_FALSE(bank.empty());
+    std::ofstream(bankFile(w), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bank.data()), std::streamsize(bank.size()));
+    w.editor.getUndoSession()->getPadFiles().initializePadWithSamples(w.controller.getCurrentPad());
+    w.settle();
+}
+void dropBankOnSelectedTile(CUndoGestureWindow& w) {
+    CDrumPad* tile = selectedTile(w);
+    ASSERT_NE(tile, nullptr);
+    ASSERT_TRUE(w.drop({bankFile(w)}, w.inView(tile, 80, 100)));
+}
 void loadPadPresetFromTheTileMenu(CUndoGestureWindow& w) {
     w.fileDialogs.choices.push_back(padPresetFile(w));
     chooseFromTileMenu(w, "Load Pad Preset...");
@@ -628,6 +650,65 @@ void chooseFromEqualiserMenu(CUndoGestureWindow& w, const char* entry) {
     CFXEqEditor* editor = w.findVisible<CFXEqEditor>();
     ASSERT_NE(editor, nullptr);
     w.chooseFromMenu(w.inView(editor, 3, 3), entry, kRButton);
+}
+
+// --- Wheels and the global sample buttons -----------------------------------------------------
+
+void turnModWheel(CUndoGestureWindow& w) {
+    Nubra::ParameterProperty* wheel = w.padParameter(w.controller.getCurrentPad(), PadParam::kModWheel);
+    auto* control =
+        w.findVisible<Tovik_AnimKnob>([wheel](Tovik_AnimKnob& k) { return k.getParameterProperty() == wheel; });
+    ASSERT_NE(control, nullptr) << "no mod wheel is shown";
+    w.turn(control, 30);
+}
+// Two tones in one folder; the selected pad plays the first on both layers.
+void loadFirstOfTwoTones(CUndoGestureWindow& w) {
+    const std::filesystem::path folder = w.fixture.machine.temp / "kit";
+    std::filesystem::create_directories(folder);
+    for (const char* name : {"a.wav", "b.wav"})
+        std::filesystem::copy_file(toneFile(w), folder / name, std::filesystem::copy_options::overwrite_existing);
+    CSamplerPad* pad = w.fixture.data().getPad(w.controller.getCurrentPad());
+    ASSERT_NE(pad, nullptr);
+    for (int layer = 0; layer < 2; ++layer)
+        ASSERT_TRUE(PadAreaTest::loadLayer(*w.fixture.instrument->getSampleStore(), *pad, layer, folder / "a.wav"));
+    w.settle();
+}
+void pressGlobalButton(CUndoGestureWindow& w, int32_t tag) {
+    CControl* button = w.findVisible<CControl>([tag](CControl& c) { return c.getTag() == tag; });
+    ASSERT_NE(button, nullptr);
+    w.click(w.centreOf(button));
+}
+
+// --- The pattern preset bars ------------------------------------------------------------------
+
+CArpTGPage* arpGatePage(CUndoGestureWindow& w) {
+    return w.findVisible<CArpTGPage>();
+}
+// The page with the pattern as it is saved as a preset, then edited.
+void saveGatePresetAndEditThePattern(CUndoGestureWindow& w) {
+    showArpGatePage(w);
+    ASSERT_NE(arpGatePage(w), nullptr);
+    ASSERT_TRUE(arpGatePage(w)->getTGPresetList().savePresetAs("Gate"));
+    switchGateStepOff(w);
+}
+void saveArpPresetAndEditThePattern(CUndoGestureWindow& w) {
+    showArpGatePage(w);
+    ASSERT_NE(arpGatePage(w), nullptr);
+    ASSERT_TRUE(arpGatePage(w)->getArpPresetList().savePresetAs("Arp"));
+    switchArpStepsOff(w);
+}
+void wheelOverBar(CUndoGestureWindow& w, CPresetNameBar& bar) {
+    ASSERT_NE(bar.getBar(), nullptr);
+    w.frame->onWheel(w.inView(bar.getBar(), 2, 2), -1.0f, 0);
+    w.settle();
+}
+
+// The MIDI page's drum-kit button of the selected pad's row.
+void switchRowToDrumKit(CUndoGestureWindow& w) {
+    CMidiStyleControl* style = w.findVisible<CMidiStyleControl>();
+    ASSERT_NE(style, nullptr);
+    const CRect button = style->drumKitButton(w.controller.getCurrentPad());
+    w.click(inParentOf(w, style, button.getCenter().x, button.getCenter().y));
 }
 
 const GestureRow kRows[] = {
@@ -812,6 +893,46 @@ const GestureRow kRows[] = {
      .namePrefixOnly = true,
      .state = equaliserValues,
      .pageShown = kEffectPage},
+    {.name = "ModWheelRecordsNothing",
+     .prepare = [](CUndoGestureWindow& w) { w.showPage(kMidiPage); },
+     .gesture = turnModWheel,
+     .state = padParameters},
+    {.name = "GlobalNextSample",
+     .editions = kMulti,
+     .prepare = loadFirstOfTwoTones,
+     .gesture = [](CUndoGestureWindow& w) { pressGlobalButton(w, CJTV_SamplerEditor::kNextAllTag); },
+     .stepName = "global next sample"},
+    {.name = "GlobalPreviousSample",
+     .editions = kMulti,
+     .prepare = loadFirstOfTwoTones,
+     .gesture = [](CUndoGestureWindow& w) { pressGlobalButton(w, CJTV_SamplerEditor::kPreviousAllTag); },
+     .stepName = "global prev. sample"},
+    {.name = "GatePresetLoad",
+     .prepare = saveGatePresetAndEditThePattern,
+     .gesture = [](CUndoGestureWindow& w) { wheelOverBar(w, arpGatePage(w)->getTGNameBar()); },
+     .stepName = "load TG preset",
+     .pageShown = kArpGatePage},
+    {.name = "ArpPresetLoad",
+     .prepare = saveArpPresetAndEditThePattern,
+     .gesture = [](CUndoGestureWindow& w) { wheelOverBar(w, arpGatePage(w)->getArpNameBar()); },
+     .stepName = "load Arp. preset",
+     .pageShown = kArpGatePage},
+    {.name = "GatePresetNameField",
+     .prepare = showArpGatePage,
+     .gesture = [](CUndoGestureWindow& w) { typeInto(w, arpGatePage(w)->getTGNameField(), "Typed"); },
+     .stepName = "param. change: ",
+     .namePrefixOnly = true,
+     .pageShown = kArpGatePage},
+    {.name = "MidiMode",
+     .editions = kMulti,
+     .prepare = [](CUndoGestureWindow& w) { w.showPage(kMidiPage); },
+     .gesture = switchRowToDrumKit,
+     .stepName = "MIDI mode changed",
+     .pageShown = kMidiPage},
+    {.name = "BankDropOnTile",
+     .prepare = saveBankAndEmptyThePad,
+     .gesture = dropBankOnSelectedTile,
+     .stepName = "load bank Kit"},
     {.name = "TileName", .gesture = renameTile, .stepName = "Pad Name Change"},
     {.name = "BankName", .gesture = renameBank, .stepName = "param. change: ", .namePrefixOnly = true},
     {.name = "SnapAtZero",
