@@ -157,6 +157,7 @@ CDrumPad::CDrumPad(const CInfo& info)
     m_padName.setName("PadName");
     m_padName.setFormatUserData(m_padNameText, int32_t(sizeof m_padNameText));
     m_padName.addListener(this, false);
+    m_padNameUndo.attach(info.frame, &m_padName);
     if (m_data != nullptr)
         m_siblingParameter = m_data->getPadTambraModeProperty(m_pad);
     refreshPadName();

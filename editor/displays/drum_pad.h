@@ -14,6 +14,7 @@
 #include "editor/main/drum_pad_views.h"
 #include "editor/main/pad_ab_switch.h"
 #include "editor/main/pad_color_picker.h"
+#include "editor/undo/undo_property_registration.h"
 #include "framework/nubra/parameter_listener.h"
 #include "framework/nubra/parameter_property.h"
 #include "gui/drawing/timer_object.h"
@@ -255,6 +256,8 @@ private:
     bool m_shifterOn = false;
     Nubra::ParameterProperty m_padName;
     char m_padNameText[kPadNameBytes] = {};
+    // After the name, which it must not outlive.
+    CUndoPropertyRegistration m_padNameUndo;
     int32_t* m_colorIndex = nullptr;
     int32_t* m_slim = nullptr;
     bool m_expanded = false;

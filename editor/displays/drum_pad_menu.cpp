@@ -216,9 +216,7 @@ void CDrumPad::runMenuAction(int32_t tag) {
     }
     case kInitializePad:
         undo.recordInitPadUndo(m_pad);
-        files.clearPadSample(m_pad, 0);
-        files.clearPadSample(m_pad, 1);
-        files.initializePad(m_pad);
+        files.initializePadWithSamples(m_pad);
         setColorIndex(0);
         break;
     case kClearSampleA:

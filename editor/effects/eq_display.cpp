@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <vector>
 
 namespace Tovik {
 
@@ -263,27 +264,38 @@ bool CEQDisplay::applyPendingChanges() {
     return changed;
 }
 
+// One command is one gesture over all the values it changes: every gesture begins before the first
+// change and ends after the last, so the command is one undo step.
 void CEQDisplay::flipBands() {
+    std::vector<Nubra::ParameterProperty*> gains;
     for (auto& band : m_bands)
-        if (Nubra::ParameterProperty* gain = band->record.gain) {
-            beginEdit(gain);
-            setParameter(gain, -gain->getValue());
-            endEdit(gain);
-        }
+        if (band->record.gain != nullptr)
+            gains.push_back(band->record.gain);
+    for (Nubra::ParameterProperty* gain : gains)
+        beginEdit(gain);
+    for (Nubra::ParameterProperty* gain : gains)
+        setParameter(gain, -gain->getValue());
+    for (Nubra::ParameterProperty* gain : gains)
+        endEdit(gain);
 }
 
 void CEQDisplay::resetBands() {
+    std::vector<Nubra::ParameterProperty*> values;
     for (auto& band : m_bands) {
         const BandRecord& r = band->record;
         for (Nubra::ParameterProperty* p : {r.frequency, r.gain, r.q, r.type})
-            if (p) {
-                beginEdit(p);
-                p->resetToDefault();
-                if (m_frame)
-                    m_frame->performEdit(p);
-                endEdit(p);
-            }
+            if (p != nullptr)
+                values.push_back(p);
     }
+    for (Nubra::ParameterProperty* p : values)
+        beginEdit(p);
+    for (Nubra::ParameterProperty* p : values) {
+        p->resetToDefault();
+        if (m_frame)
+            m_frame->performEdit(p);
+    }
+    for (Nubra::ParameterProperty* p : values)
+        endEdit(p);
 }
 
 double CEQDisplay::frequencyToX(float frequency, double width) {

@@ -126,6 +126,7 @@ CDrumPad_TambraOverlay::CDrumPad_TambraOverlay(const CRect& size, CFrame* frame,
       m_link(std::move(link)), m_givenFrame(frame) {
     makeSwitch(m_showEditor, kShowEditorCode, kShowEditorName);
     makeSwitch(m_freeze, kFreezeCode, kFreezeName);
+    m_freezeUndo.attach(frame, &m_freeze);
 
     const OverlayLayout& first = layoutFor(false, false);
     m_editorButton = new Tovik_ActionButton(first.editorButton.rect(), &m_showEditor,

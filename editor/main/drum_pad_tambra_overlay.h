@@ -6,6 +6,7 @@
 // click on it reaches the tile. Interface thread.
 #pragma once
 
+#include "editor/undo/undo_property_registration.h"
 #include "framework/nubra/parameter_property.h"
 #include "gui/views/view_container.h"
 #include "gui/window/os_window.h"
@@ -74,6 +75,7 @@ private:
 
     Nubra::ParameterProperty m_showEditor;
     Nubra::ParameterProperty m_freeze;
+    CUndoPropertyRegistration m_freezeUndo;
     bool m_editorShown = false;
     int32_t m_pad;
     std::unique_ptr<ITambraPadLink> m_link;

@@ -260,6 +260,12 @@ void CPadFiles::initializePad(int32_t pad) {
     m_controller.setFXChainPresetName(pad, CDrumPadController::kDefaultPresetName);
 }
 
+void CPadFiles::initializePadWithSamples(int32_t pad) {
+    clearPadSample(pad, 0);
+    clearPadSample(pad, 1);
+    initializePad(pad);
+}
+
 void CPadFiles::loadInitSaw(int32_t pad) {
     if (!m_controller.isPad(pad)) {
         return;
@@ -345,6 +351,8 @@ void CPadFiles::loadFileOnPad(int32_t pad, int32_t layer, const PadFileItem& ite
         if (proceed && !sibling && m_data != nullptr && m_data->isPadTambraMode(pad)) {
             if (!showMessageBox(m_editor.getEditorFrame(), kMessageKindOkCancel, kWarningTitle, "%s",
                                 kLeaveSiblingWarning)) {
+                // Nothing loads, so the request to record the load must not reach the next one.
+                m_controller.setRecordUndo(false);
                 m_editor.setBusyLoading(false);
                 return;
             }

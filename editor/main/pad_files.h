@@ -71,6 +71,8 @@ public:
     void clearAllPads();
     void resetAllPads();
     void initializePad(int32_t pad);
+    // "Initialize Pad" as the user gives it: both layers emptied, then initializePad.
+    void initializePadWithSamples(int32_t pad);
     void loadInitSaw(int32_t pad);
 
 private:

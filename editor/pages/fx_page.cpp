@@ -89,6 +89,7 @@ CFXPage::CFXPage(const CRect& size, CDrumPadController* controller, CFrame* fram
     : CViewContainer(size, frame, nullptr), m_controller(controller) {
     m_name.setUnitCode(Nubra::kUnitText);
     m_name.setFormatUserData(m_nameText, int32_t(sizeof m_nameText));
+    m_nameUndo.attach(frame, &m_name);
 
     m_bypassAll = new CMuteAllFXControl(at(22, 11, 15, 15), controller);
     addView(m_bypassAll);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "editor/main/drum_pad_controller_listener.h"
+#include "editor/undo/undo_property_registration.h"
 #include "framework/nubra/parameter_property.h"
 #include "gui/views/action_button.h"
 #include "gui/views/control_listener.h"
@@ -63,6 +64,7 @@ private:
     std::unique_ptr<CFXPresetInterface> m_presets;
     Nubra::ParameterProperty m_name;
     char m_nameText[256] = "Untitled";
+    CUndoPropertyRegistration m_nameUndo;
     CMuteAllFXControl* m_bypassAll = nullptr;
     CFXListView* m_list = nullptr;
 };

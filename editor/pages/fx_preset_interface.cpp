@@ -43,9 +43,13 @@ void CFXPresetInterface::loadPreset(int32_t index) {
     if (entry == nullptr || m_controller == nullptr || m_files == nullptr)
         return;
     const int32_t pad = m_controller->getCurrentPad();
-    if (CFXManager* chain = m_controller->getFXManager(pad))
+    CFXManager* chain = m_controller->getFXManager(pad);
+    if (chain)
         chain->setRecordUndo(true); // the chain change that follows is one undo step
     m_files->loadFXChainPreset(pad, entry->path.c_str());
+    // A load that failed changed nothing and took no request: the next change must not take it.
+    if (chain)
+        chain->setRecordUndo(false);
     // The page shows the editor the loaded chain names as open, not the emptied area.
     m_controller->notifyFXChainReplaced(pad);
     onPresetSelected(entry->name.c_str());
@@ -64,6 +68,9 @@ void CFXPresetInterface::loadDefault() {
         m_files->loadFXChainPreset(pad, path.c_str());
     else if (chain)
         chain->resetChain();
+    // As for a preset: a default file that did not load leaves no request behind.
+    if (chain)
+        chain->setRecordUndo(false);
     m_controller->notifyFXChainReplaced(pad);
     onPresetSelected(kDefaultName);
     currentIndex = -1;

@@ -5,12 +5,14 @@
 #include "editor/main/editor_palette.h"
 #include "editor/main/list_scrollbar.h"
 #include "editor/main/shared_bitmaps.h"
+#include "engine/modulation/mod_editor_hooks.h"
 #include "engine/modulation/mod_handler.h"
 #include "framework/core/decimal_text.h"
 #include "framework/core/string_helpers.h"
 #include "gui/drawing/draw_context.h"
 #include "gui/drawing/font_desc.h"
 #include "gui/views/draw_helpers.h"
+#include "gui/views/editor_base.h"
 #include "gui/views/frame.h"
 #include "gui/views/option_menu.h"
 #include "gui/views/text_edit.h"
@@ -203,10 +205,17 @@ void CModMatrixDB::applyChoice(int32_t row, bool source, int32_t group, int32_t 
         return;
     if (group < 0)
         index -= m_groupEntries;
+    // A choice is the user's edit: it records its undo step.
+    m_handler->setUndoArmed(true);
     if (source)
         m_handler->setSlotSource(row, m_handler->getSourceIndexInGroup(group, index));
     else
         m_handler->setSlotTarget(row, m_handler->getTargetIndexInGroup(group, index));
+}
+
+IModEditGestures* CModMatrixDB::editGestures(CDataBrowser* browser) {
+    CFrame* frame = browser != nullptr ? browser->getFrame() : nullptr;
+    return frame != nullptr ? dynamic_cast<IModEditGestures*>(frame->getEditor()) : nullptr;
 }
 
 void CModMatrixDB::setHovered(int32_t row, CDataBrowser* browser) {
@@ -221,7 +230,8 @@ int CModMatrixDB::onCellMouseDown(const CPoint& where, const int& buttons, int32
         return kMouseEventNotHandled;
     const int pressed = buttons & (kLButton | kMButton | kRButton);
     if (column == kEnableColumn && buttons == kLButton) {
-        m_handler->setSlotEnabled(row, !m_handler->isSlotEnabled(row), nullptr);
+        m_handler->setUndoArmed(true);
+        m_handler->setSlotEnabled(row, !m_handler->isSlotEnabled(row), editGestures(browser));
         browser->setDirty(true);
         return kMouseEventHandledNoTracking;
     }
@@ -352,6 +362,7 @@ void CModMatrixDB::setupTextEdit(int32_t, int32_t, Tovik_TextEdit* field, CDataB
 int CModMatrixDB::onHeaderMouseDown(const CPoint&, const int&, int32_t column, CDataBrowser* browser) {
     if (column != kEnableColumn || m_handler == nullptr)
         return kMouseEventNotHandled;
+    m_handler->setUndoArmed(true);
     m_handler->setBypass(!m_handler->isBypassed());
     if (browser != nullptr)
         browser->setDirty(true);
@@ -361,7 +372,7 @@ int CModMatrixDB::onHeaderMouseDown(const CPoint&, const int&, int32_t column, C
 // ---- CModPageListView
 
 CModPageListView::CModPageListView(const CRect& size, CFrame* frame, CDrumPadController* controller)
-    : CDataBrowser(size, frame, new CModMatrixDB(), 0x204, kScrollbarWidth), m_controller(controller) {
+    : CDataBrowser(size, frame, new CModMatrixDB(), kStyle, kScrollbarWidth), m_controller(controller) {
     m_db = static_cast<CModMatrixDB*>(getDataSource());
     // The browser holds the source from here on.
     m_db->release();

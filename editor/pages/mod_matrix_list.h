@@ -14,6 +14,7 @@
 #include <vector>
 
 class CModHandler;
+class IModEditGestures;
 
 namespace Tovik {
 
@@ -68,6 +69,9 @@ public:
 
 private:
     void releaseMenus();
+    // The instrument's editor, through which switching on an automation source resets that
+    // parameter as the user's own gesture; null without one.
+    static IModEditGestures* editGestures(CDataBrowser* browser);
     void setHovered(int32_t row, CDataBrowser* browser);
 
     CModHandler* m_handler = nullptr;
@@ -91,6 +95,10 @@ class CModPageListView : public CDataBrowser,
                          public Nubra::InterfaceParameterListener {
 public:
     static constexpr double kScrollbarWidth = 17.0;
+    // A vertical scroll bar and a header row; the pressed cell keeps the mouse, so an amount drag
+    // ends its gesture wherever it is released.
+    static constexpr int32_t kStyle = int32_t(CScrollView::kVerticalScrollbar) | int32_t(CDataBrowser::kDrawHeader) |
+                                      int32_t(CDataBrowser::kPressedCellKeepsMouse);
 
     CModPageListView(const CRect& size, CFrame* frame, CDrumPadController* controller);
     ~CModPageListView() override;

@@ -155,6 +155,7 @@ CModPage::CModPage(const CRect& size, CFrame* frame, CDrumPadController* control
     m_snap.setMin(0.0f);
     m_snap.setMax(1.0f);
     m_snap.setValue(0.0f);
+    m_snapUndo.attach(frame, &m_snap);
     buildControls(frame, renderer);
     setBackground(getSharedBitmap(kBackgrounds[0]));
     if (m_controller != nullptr)

@@ -8,6 +8,7 @@
 
 #include "editor/main/drum_pad_controller_listener.h"
 #include "editor/pages/page_parameter_controls.h"
+#include "editor/undo/undo_property_registration.h"
 #include "engine/parameters/pad_parameter_table.h"
 #include "framework/nubra/parameter_listener.h"
 #include "framework/nubra/parameter_property.h"
@@ -89,6 +90,7 @@ private:
     CScratchPageContainer* m_scratch = nullptr;
     CViewContainer* m_rightPanel = nullptr;
     Nubra::ParameterProperty m_snap;
+    CUndoPropertyRegistration m_snapUndo;
 };
 
 } // namespace Tovik

@@ -23,14 +23,13 @@ struct KindInfo {
     const char* extension;
     const char* typeName;
     const char* defaultPath;
-    const char* undoName; // the name of a load's undo step
+    const char* undoName; // the name of a load's undo step; null: a load records none
 };
 
 constexpr std::array<KindInfo, 3> kKinds = {{
     {"Arpeggiator", "arpPreset", "Arpeggiator Preset", CDrumPadController::kDefaultArpPresetPath, "load Arp. preset"},
     {"TranceGate", "tgPreset", "Trance Gate Preset", CDrumPadController::kDefaultTGPresetPath, "load TG preset"},
-    {"Chorder", "chordPreset", "Chorder Preset", CDrumPadController::kDefaultChorderPresetPath,
-     CEditorUndo::kChordPresetStepName},
+    {"Chorder", "chordPreset", "Chorder Preset", CDrumPadController::kDefaultChorderPresetPath, nullptr},
 }};
 
 const KindInfo& info(IPadPresetFiles::Kind kind) {
@@ -210,6 +209,11 @@ void CPadPresetList::setStoredName(int32_t pad, const char* name) {
     }
 }
 
+void CPadPresetList::storeCurrentPadName(const char* name) {
+    if (m_controller != nullptr)
+        setStoredName(m_controller->getCurrentPad(), name);
+}
+
 void CPadPresetList::refreshNames() {
     if (m_page != nullptr)
         m_page->refreshPresetNames();
@@ -235,7 +239,7 @@ void CPadPresetList::loadPreset(int32_t n) {
             m_undo->recordArpPresetUndo(pad, chosen.path.c_str(), name);
             break;
         case IPadPresetFiles::kChorder:
-            m_undo->recordChordPresetUndo(pad, chosen.path.c_str(), name);
+            // Loading a chord preset is not one of the edits the history keeps.
             break;
         }
     }

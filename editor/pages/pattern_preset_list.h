@@ -56,6 +56,8 @@ public:
     CVoiceHandler* getTarget() const { return m_target; }
 
     Kind getKind() const { return m_kind; }
+    // A name given in the preset field (typed, or put back by undo) becomes the current pad's.
+    void storeCurrentPadName(const char* name);
     // "tgPreset", "arpPreset" or "chordPreset".
     const char* getExtension() const;
     int32_t getMenuFlags() override { return kMenuFlags; }

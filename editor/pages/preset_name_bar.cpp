@@ -24,11 +24,23 @@ CPresetNameBar::CPresetNameBar() {
     m_property.fourCharCode = kNameCode;
     m_property.setUnitCode(Nubra::kUnitText);
     m_property.setFormatUserData(m_text, kNameBytes);
+    m_property.addListener(this, false);
+}
+
+CPresetNameBar::~CPresetNameBar() {
+    m_property.removeListener(this);
+}
+
+void CPresetNameBar::parameterChanged(Nubra::ParameterProperty* property) {
+    if (property == &m_property && !m_showing && m_list != nullptr)
+        m_list->storeCurrentPadName(m_text);
 }
 
 CPresetBrowser* CPresetNameBar::attach(CViewContainer& page, CFrame* frame, CPadPresetList& list, Tovik_TextEdit* field,
                                        const CRect& rect, const Buttons& buttons) {
     m_field = field;
+    m_list = &list;
+    m_propertyUndo.attach(frame, &m_property);
     if (m_field != nullptr)
         m_field->setParameterProperty(&m_property);
     CPresetBrowser::CInfo info;
@@ -51,7 +63,9 @@ CPresetBrowser* CPresetNameBar::attach(CViewContainer& page, CFrame* frame, CPad
 
 void CPresetNameBar::showName(const char* name) {
     std::snprintf(m_text, sizeof m_text, "%s", name != nullptr ? name : "");
+    m_showing = true;
     m_property.notifyListeners(nullptr);
+    m_showing = false;
 }
 
 } // namespace Tovik

@@ -6,6 +6,8 @@
 // menu buttons) that steps through the list, offers its menu and saves and renames under that
 // name. The page owns it and the views it adds. Interface thread.
 
+#include "editor/undo/undo_property_registration.h"
+#include "framework/nubra/parameter_listener.h"
 #include "framework/nubra/parameter_property.h"
 #include "gui/views/view_container.h"
 
@@ -18,7 +20,7 @@ namespace Tovik {
 class CPadPresetList;
 class Tovik_TextEdit;
 
-class CPresetNameBar {
+class CPresetNameBar : public Nubra::ParameterChangeListener {
 public:
     static constexpr int32_t kNameBytes = 256;
     static constexpr int32_t kNameCode = 0x4E414D45; // 'NAME'
@@ -35,6 +37,7 @@ public:
 
     // The page releases the field and the bar before this goes; they unbind themselves then.
     CPresetNameBar();
+    ~CPresetNameBar() override;
     CPresetNameBar(const CPresetNameBar&) = delete;
     CPresetNameBar& operator=(const CPresetNameBar&) = delete;
 
@@ -47,12 +50,18 @@ public:
     const char* getName() const { return m_text; }
     Nubra::ParameterProperty& getProperty() { return m_property; }
     CPresetBrowser* getBar() const { return m_bar; }
+    // A name the property got from elsewhere than the list (a typed one, one put back by undo)
+    // is the pad's preset name.
+    void parameterChanged(Nubra::ParameterProperty* property) override;
 
 private:
     Nubra::ParameterProperty m_property;
     char m_text[kNameBytes] = {};
+    CUndoPropertyRegistration m_propertyUndo;
     Tovik_TextEdit* m_field = nullptr;
     CPresetBrowser* m_bar = nullptr;
+    CPadPresetList* m_list = nullptr;
+    bool m_showing = false;
 };
 
 } // namespace Tovik

@@ -30,12 +30,14 @@ constexpr int32_t fourCC(const char (&c)[5]) {
 }
 
 // Gestures of these record nothing: the buttons that open the hosted editors and the customs
-// switch, the preset bars' name fields (a typed name is the pad's bookkeeping, which no parameter
-// step could put back), and every pad's pitch-bend and mod-wheel parameters.
-constexpr int32_t kUnrecordedCodes[] = {fourCC("BTNP"), fourCC("Tedr"), fourCC("PADC"), fourCC("NAME")};
+// switch, and every pad's pitch-bend and mod-wheel parameters.
+constexpr int32_t kUnrecordedCodes[] = {fourCC("BTNP"), fourCC("Tedr"), fourCC("PADC")};
 constexpr size_t kStartTextLength = 254;
 constexpr size_t kEndTextLength = 256;
 constexpr const char* kEffectIdPrefix = "#FX#kPad";
+constexpr const char* kSlotAmountMarker = "MMX_PAD";
+// The id the views' own switches and fields share.
+constexpr const char* kPlaceholderId = "NOID";
 
 // The frame messages a MIDI settings step sends after it changed the pads.
 struct MidiStepKind {
@@ -229,9 +231,35 @@ Nubra::ParameterProperty* CEditorUndo::resolveParameter(const std::string& id) c
             return found;
         }
     }
+    // The instrument's finder knows the first rows of each matrix only; a step may hold any row.
+    int32_t row = -1;
+    if (CModHandler* matrix = slotAmountOf(id, &row)) {
+        return matrix->getSlotAmountProperty(row);
+    }
+    // A placeholder id names no property of its own.
+    if (id == kPlaceholderId) {
+        return nullptr;
+    }
     for (Nubra::ParameterProperty* property : m_editorProperties) {
         if (id == property->getId()) {
             return property;
+        }
+    }
+    return nullptr;
+}
+
+CModHandler* CEditorUndo::slotAmountOf(const std::string& id, int32_t* row) const {
+    if (m_data == nullptr || id.find(kSlotAmountMarker) == std::string::npos) {
+        return nullptr;
+    }
+    for (int32_t pad = 0; pad < m_controller.getPadCount(); ++pad) {
+        CModHandler* matrix = m_data->getModHandler(pad);
+        for (int32_t k = 0; matrix != nullptr && k < CModHandler::kNumAmountProperties; ++k) {
+            Nubra::ParameterProperty* amount = matrix->getSlotAmountProperty(k);
+            if (amount != nullptr && id == amount->getId()) {
+                *row = k;
+                return matrix;
+            }
         }
     }
     return nullptr;
@@ -451,16 +479,16 @@ void CEditorUndo::applyParameters(const CUndoStep& step, bool redo) {
         return;
     }
     for (const UndoBlocks::ParameterRecord& record : records) {
-        Nubra::ParameterProperty* property = resolveParameter(record.id);
-        if (property == nullptr) {
-            // A view's own property without an id is known only by where it lives, and only
-            // while it is registered.
-            for (Nubra::ParameterProperty* candidate : m_editorProperties) {
-                if (uint64_t(reinterpret_cast<uintptr_t>(candidate)) == record.address &&
-                    record.id == candidate->getId()) {
-                    property = candidate;
-                }
+        // A view's own property is known by where it lives, and only while it is registered:
+        // several views share a placeholder id (or none), so the id alone may name another.
+        Nubra::ParameterProperty* property = nullptr;
+        for (Nubra::ParameterProperty* candidate : m_editorProperties) {
+            if (uint64_t(reinterpret_cast<uintptr_t>(candidate)) == record.address && record.id == candidate->getId()) {
+                property = candidate;
             }
+        }
+        if (property == nullptr) {
+            property = resolveParameter(record.id);
         }
         if (property == nullptr) {
             continue;
@@ -469,6 +497,12 @@ void CEditorUndo::applyParameters(const CUndoStep& step, bool redo) {
             property->setValueFromText((redo ? record.endText : record.startText).c_str());
         } else {
             property->setNormalizedValueExcept(nullptr, redo ? record.endValue : record.startValue);
+        }
+        // Only the first rows' amount properties act on their matrix; the others mirror it, so
+        // the row itself gets the value.
+        int32_t row = -1;
+        if (CModHandler* matrix = slotAmountOf(record.id, &row)) {
+            matrix->setSlotStrength(row, property->getValue());
         }
     }
 }
@@ -516,7 +550,7 @@ void CEditorUndo::applyPadSnapshot(const CUndoStep& step, bool redo) {
         m_padFiles->loadPadPreset(snapshot.loadPath.c_str(), pad);
         break;
     case kInitPadStep:
-        m_padFiles->initializePad(pad);
+        m_padFiles->initializePadWithSamples(pad);
         break;
     case kClearSampleStep:
         m_padFiles->clearPadSample(pad, snapshot.layer);

@@ -206,6 +206,8 @@ private:
     void fillArpPattern(uint8_t* block, int32_t half, int32_t pad);
     void fillTGPattern(uint8_t* block, int32_t half, int32_t pad);
     CFXManager* effectChain(int32_t pad) const;
+    // The matrix whose slot-amount property has that id, and its row; null for other ids.
+    CModHandler* slotAmountOf(const std::string& id, int32_t* row) const;
     void sendFrameMessage(const char* message);
 
     CDrumPadController& m_controller;

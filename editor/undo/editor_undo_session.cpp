@@ -20,6 +20,23 @@ CEditorUndoSession::CEditorUndoSession(CJTV_SamplerEditor& editor, CUndoHistory*
     m_undo.attachToPads();
     m_editor.getDrumPadController().setUndoRecorder(&m_undo);
     m_editor.getDrumPadController().setPresetUndoRecorder(&m_undo);
+    // The editor's own values that live as long as it does; their edits are steps like any other.
+    for (Nubra::ParameterProperty* property : longLivedProperties()) {
+        m_undo.registerEditorProperty(property);
+    }
+}
+
+std::vector<Nubra::ParameterProperty*> CEditorUndoSession::longLivedProperties() {
+    CDrumPadController& controller = m_editor.getDrumPadController();
+    std::vector<Nubra::ParameterProperty*> properties = {
+        controller.getPreviewVolumeParameter(), m_editor.getSnapAtZeroParameter(0), m_editor.getSnapAtZeroParameter(1)};
+    if (CJTV_Sampler* instrument = m_editor.getInstrument()) {
+        properties.push_back(instrument->getBankNameProperty());
+    }
+    for (int32_t pad = 0; pad < controller.getPadCount(); ++pad) {
+        properties.push_back(controller.getFXChainPresetNameProperty(pad));
+    }
+    return properties;
 }
 
 CEditorUndoSession::~CEditorUndoSession() {

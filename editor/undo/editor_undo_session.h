@@ -14,6 +14,7 @@
 #include "editor/undo/editor_undo.h"
 
 #include <cstdint>
+#include <vector>
 
 class CJTV_SamplerEditor;
 class CUndoHistory;
@@ -40,6 +41,8 @@ public:
     void setBusyLoading(bool on) override;
 
 private:
+    std::vector<Nubra::ParameterProperty*> longLivedProperties();
+
     CJTV_SamplerEditor& m_editor;
     // Before the steps, which use it until they go.
     CPagePresetStates m_presetStates;

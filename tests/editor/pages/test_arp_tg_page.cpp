@@ -478,16 +478,16 @@ TEST_P(PresetLists, TheBarsMenuSavesUnderTheShownNameAndRenamesTheCurrentFile) {
     EXPECT_EQ(shownName(), "Renamed");
 }
 
-TEST_P(PresetLists, ATypedNameIsStoredAsThePadsPresetNameWithoutAnUndoStep) {
+TEST_P(PresetLists, ATypedNameIsStoredAsThePadsPresetNameInOneUndoStep) {
     // What the name field does when a typed name is committed: its gesture, the name, its page.
     Nubra::ParameterProperty& name = nameBar().getProperty();
     Tovik_TextEdit* field = GetParam().tranceGate ? page->getTGNameField() : page->getArpNameField();
     const int32_t steps = history().getStepCount();
-    EXPECT_FALSE(undo().beginEdit(&name));
+    EXPECT_TRUE(undo().beginEdit(&name));
     name.setValueFromText("Typed");
     page->valueChanged(field);
     undo().endEdit(&name);
-    EXPECT_EQ(history().getStepCount(), steps);
+    EXPECT_EQ(history().getStepCount(), steps + 1);
     EXPECT_EQ(presetName(0), "Typed");
     EXPECT_EQ(shownName(), "Typed");
     EXPECT_STREQ(nameBar().getName(), "Typed");

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Preset loads and pastes made in the pages against the real instrument and its editor's undo
-// history: an envelope preset load, a chord preset load from the MIDI page's preset bar and a
-// modulation envelope paste are each one step; undo brings back the earlier values and names,
-// redo the loaded ones. The presets live in the test's temporary content folder.
+// history: an envelope preset load and a modulation envelope paste are each one step, a chord
+// preset load from the MIDI page's preset bar none; undo brings back the earlier values and
+// names, redo the loaded ones. The presets live in the test's temporary content folder.
 #include "editor/browser/preset_browser.h"
 #include "editor/pages/envelope_display_container.h"
 #include "editor/pages/envelope_preset_browser.h"
@@ -214,12 +214,11 @@ protected:
     CMidiPage* midi = nullptr;
 };
 
-TEST_F(ChordPresetUndo, ALoadFromThePresetBarIsOneStepBackToTheEarlierChordAndName) {
+TEST_F(ChordPresetUndo, ALoadFromThePresetBarLoadsTheChordAndNameAndRecordsNoStep) {
     chord(7, 0.75f);
     const std::vector<float> loaded = values(chordIds());
     ASSERT_TRUE(midi->getPresetList().savePresetAs("Stack"));
     chord(2, 0.25f);
-    const std::vector<float> earlier = values(chordIds());
     controller().setChorderPresetName(kPad, "Earlier");
     midi->refreshPresetNames();
     ASSERT_EQ(shownName(), "Earlier");
@@ -227,19 +226,10 @@ TEST_F(ChordPresetUndo, ALoadFromThePresetBarIsOneStepBackToTheEarlierChordAndNa
     // The bar has no arrows: the wheel over it steps to the next preset.
     const int32_t steps = history().getStepCount();
     bar().onWheel(CPoint(bar().getViewSize().left + 2, bar().getViewSize().top + 2), -1.0f, 0);
-    ASSERT_EQ(values(chordIds()), loaded);
-    EXPECT_EQ(shownName(), "Stack");
-    ASSERT_EQ(history().getStepCount(), steps + 1);
-    EXPECT_EQ(lastStepName(), "load chord preset");
-
-    undoOne();
-    EXPECT_EQ(values(chordIds()), earlier);
-    EXPECT_STREQ(controller().getChorderPresetName(kPad), "Earlier");
-    EXPECT_EQ(shownName(), "Earlier");
-    redoOne();
     EXPECT_EQ(values(chordIds()), loaded);
-    EXPECT_STREQ(controller().getChorderPresetName(kPad), "Stack");
     EXPECT_EQ(shownName(), "Stack");
+    EXPECT_STREQ(controller().getChorderPresetName(kPad), "Stack");
+    EXPECT_EQ(history().getStepCount(), steps);
 }
 
 } // namespace

@@ -193,7 +193,7 @@ TEST_F(EditorUndoTest, PadOperationsRecordStepsThatRestoreTheStateChunk) {
         {"Init Pad",
          [&] {
              world.undo.recordInitPadUndo(4);
-             world.files.initializePad(4);
+             world.files.initializePadWithSamples(4);
          }},
         {"load init saw",
          [&] {

@@ -5,21 +5,45 @@
 // one the gesture made, and the history holds exactly one more step of the kind's name. The edits
 // that record nothing leave the history as it was. One row per kind of edit.
 #include "editor/browser/preset_browser.h"
+#include "editor/displays/drum_pad.h"
+#include "editor/displays/pad_tile_controls.h"
+#include "editor/effects/fx_eq_editors.h"
 #include "editor/effects/fx_generic_editor.h"
 #include "editor/effects/fx_impulse_views.h"
 #include "editor/effects/fx_list_view.h"
+#include "editor/main/bank_name_field.h"
+#include "editor/main/global_memory_button.h"
+#include "editor/main/pad_files.h"
+#include "editor/pages/arp_tg_page.h"
+#include "editor/pages/envelope_display_container.h"
 #include "editor/pages/fx_page.h"
 #include "editor/pages/fx_preset_interface.h"
+#include "editor/pages/midi_page.h"
+#include "editor/pages/midi_style_control.h"
+#include "editor/pages/mod_matrix_list.h"
 #include "editor/pages/pad_following_controls.h"
+#include "editor/pages/pattern_arp_display.h"
+#include "editor/pages/trance_gate_display.h"
+#include "editor/undo/editor_undo_session.h"
 #include "engine/effects/fx_manager.h"
 #include "engine/effects/fx_type_table.h"
+#include "engine/effects/insert_fx.h"
+#include "engine/modulation/mod_handler.h"
+#include "gui/views/action_button.h"
+#include "gui/views/anim_knob.h"
+#include "gui/views/data_browser_view.h"
+#include "gui/views/text_edit.h"
 #include "tests/editor/effects/impulse_file.h"
+#include "tests/editor/main/pad_area_test_support.h"
 #include "tests/support/editor/undo_gesture_window.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -31,8 +55,12 @@ using UndoGestureTest::CUndoGestureWindow;
 
 enum Editions : uint8_t { kMulti = 1, kSingle = 2, kBoth = kMulti | kSingle };
 
+constexpr int32_t kAmpPage = 0;
 constexpr int32_t kFilterPage = 1;
+constexpr int32_t kArpGatePage = 3;
 constexpr int32_t kEffectPage = 4;
+constexpr int32_t kModulationPage = 5;
+constexpr int32_t kMidiPage = 6;
 
 // One kind of edit. Rows name their fields, so a field a row leaves out keeps its default.
 struct GestureRow {
@@ -262,6 +290,15 @@ void delayDefaultSettings(CUndoGestureWindow& w) {
     w.chooseFromMenu(inFrame(w, bar, bar->getMenuRect().getCenter()), "Default Settings");
 }
 
+// The first knob of the shown delay's editor, turned down.
+void turnADelayKnob(CUndoGestureWindow& w) {
+    CFXGenericEditor* editor = shownEditor(w);
+    ASSERT_NE(editor, nullptr);
+    auto* knob = w.findVisible<Tovik_AnimKnob>([editor](Tovik_AnimKnob& k) { return k.getParentView() == editor; });
+    ASSERT_NE(knob, nullptr);
+    w.turn(knob, -40);
+}
+
 // --- The convolution editor ------------------------------------------------------------------
 
 void impulseOpen(CUndoGestureWindow& w) {
@@ -276,6 +313,402 @@ void pickAnImpulse(CUndoGestureWindow& w) {
     w.fileDialogs.choices.push_back(testing_support::writeImpulseFile("Hall A.wav", 3000));
     w.click(w.centreOf(w.findVisible<CImpulsePicker>()));
     ASSERT_TRUE(w.fileDialogs.choices.empty()) << "the picker asked for no file";
+}
+
+// --- The modulation matrix list -------------------------------------------------------------
+
+CModHandler* matrix(CUndoGestureWindow& w) {
+    return w.controller.getCurrentPadModHandler();
+}
+CModPageListView* matrixList(CUndoGestureWindow& w) {
+    return w.findVisible<CModPageListView>();
+}
+// The centre of a cell of the list, in the frame; the row is scrolled into view first.
+CPoint matrixCell(CUndoGestureWindow& w, int32_t row, int32_t column) {
+    CModPageListView* list = matrixList(w);
+    EXPECT_NE(list, nullptr);
+    if (list == nullptr)
+        return CPoint();
+    list->scrollRowIntoView(row);
+    w.settle();
+    CRect cell;
+    list->getCellBounds(cell, row, column);
+    // The bounds are the row view's own; where that view is in the frame says where they are.
+    const CView* rows = list->getRowView();
+    const CRect at = w.frameRectOf(rows);
+    return CPoint(at.left + cell.getCenter().x - rows->getViewSize().left,
+                  at.top + cell.getCenter().y - rows->getViewSize().top);
+}
+CPoint matrixHeaderSwitch(CUndoGestureWindow& w) {
+    CModPageListView* list = matrixList(w);
+    EXPECT_NE(list, nullptr);
+    return list != nullptr ? w.inView(list, CModMatrixDB::kColumnWidths[CModMatrixDB::kEnableColumn] / 2,
+                                      CModMatrixDB::kRowHeight / 2)
+                           : CPoint();
+}
+void showModulationPage(CUndoGestureWindow& w) {
+    w.showPage(kModulationPage);
+    ASSERT_NE(matrixList(w), nullptr) << "the modulation page shows no matrix";
+}
+// Picks the first item of the first group of the cell's pop-up.
+void pickMatrixSource(CUndoGestureWindow& w, int32_t row) {
+    w.chooseFromMenu(matrixCell(w, row, CModMatrixDB::kSourceColumn), matrix(w)->getSourceNameInGroup(0, 0));
+}
+void pickMatrixTarget(CUndoGestureWindow& w, int32_t row) {
+    w.chooseFromMenu(matrixCell(w, row, CModMatrixDB::kTargetColumn), matrix(w)->getTargetNameInGroup(0, 0));
+}
+// The page, with slots in the matrix up to the row: each with a source and a target.
+void showMatrixWithSlots(CUndoGestureWindow& w, int32_t rows) {
+    showModulationPage(w);
+    for (int32_t row = 0; row < rows; ++row) {
+        CModHandler* handler = matrix(w);
+        handler->setSlotSource(row, handler->getSourceIndexInGroup(0, 0));
+        handler->setSlotTarget(row, handler->getTargetIndexInGroup(0, 0));
+    }
+    matrixList(w)->recalculateLayout(true);
+    w.settle();
+}
+void showMatrixWithOneSlot(CUndoGestureWindow& w) {
+    showMatrixWithSlots(w, 1);
+}
+void showMatrixWithTwelveSlots(CUndoGestureWindow& w) {
+    showMatrixWithSlots(w, 12);
+}
+// The matrix's amounts, row by row.
+std::string matrixAmounts(CUndoGestureWindow& w) {
+    std::string text;
+    for (int32_t row = 0; row < matrix(w)->getSlotCount(); ++row)
+        text += std::to_string(matrix(w)->getSlotStrength(row)) + " ";
+    return text;
+}
+void switchFirstSlot(CUndoGestureWindow& w) {
+    w.click(matrixCell(w, 0, CModMatrixDB::kEnableColumn));
+}
+void bypassMatrix(CUndoGestureWindow& w) {
+    w.click(matrixHeaderSwitch(w));
+}
+// Drags an amount cell to the right; released on its cell or far off the list to the left.
+void dragAmount(CUndoGestureWindow& w, int32_t row, bool releasedOffTheList) {
+    const CPoint from = matrixCell(w, row, CModMatrixDB::kAmountColumn);
+    testing_support::press(w.frame, from, kLButton);
+    for (int dx = 2; dx <= 30; dx += 2)
+        testing_support::move(w.frame, CPoint(from.x + dx, from.y), kLButton);
+    const CRect list = w.frameRectOf(matrixList(w));
+    testing_support::release(
+        w.frame, releasedOffTheList ? CPoint(list.left - 200, from.y) : CPoint(from.x + 30, from.y), kLButton);
+    w.settle();
+}
+
+// --- Names and switches of the editor's own ----------------------------------------------------
+
+// A double click opens the field's text edit; the text is typed and confirmed.
+void typeInto(CUndoGestureWindow& w, CView* field, const std::string& text) {
+    ASSERT_NE(field, nullptr);
+    testing_support::click(w.frame, w.centreOf(field), kLButton | kDoubleClick, kLButton);
+    w.typeIntoOpenField(text);
+}
+CDrumPad* selectedTile(CUndoGestureWindow& w) {
+    return dynamic_cast<CDrumPad*>(w.controller.getPadView(w.controller.getCurrentPad()));
+}
+void renameTile(CUndoGestureWindow& w) {
+    CDrumPad* tile = selectedTile(w);
+    ASSERT_NE(tile, nullptr);
+    typeInto(w, tile->children().nameField, "Renamed");
+}
+void renameBank(CUndoGestureWindow& w) {
+    typeInto(w, w.findVisible<CBankNameField>(), "Renamed Bank");
+}
+// The visible switch of that property name.
+Tovik_ActionButton* switchNamed(CUndoGestureWindow& w, const char* name) {
+    return w.findVisible<Tovik_ActionButton>([name](Tovik_ActionButton& button) {
+        const Nubra::ParameterProperty* property = button.getParameterProperty();
+        return property != nullptr && std::string(property->getName()) == name;
+    });
+}
+std::string switchValue(CUndoGestureWindow& w, const char* name) {
+    Tovik_ActionButton* button = switchNamed(w, name);
+    return button != nullptr ? std::to_string(button->getParameterProperty()->getValue()) : "no switch";
+}
+void pressSnapAtZero(CUndoGestureWindow& w) {
+    Tovik_ActionButton* button = switchNamed(w, "Snap at Zero");
+    ASSERT_NE(button, nullptr);
+    w.click(w.centreOf(button));
+}
+
+// --- Preset bars -------------------------------------------------------------------------------
+
+CMidiPage* midiPage(CUndoGestureWindow& w) {
+    return w.findVisible<CMidiPage>();
+}
+// The MIDI page, with a chord preset of other offsets in the content folder.
+void showMidiPageWithAChordPreset(CUndoGestureWindow& w) {
+    w.showPage(kMidiPage);
+    CMidiPage* page = midiPage(w);
+    ASSERT_NE(page, nullptr);
+    const int32_t pad = w.controller.getCurrentPad();
+    w.padParameter(pad, PadParam::kChorderOffset1)->setValue(7.0f);
+    ASSERT_TRUE(page->getPresetList().savePresetAs("Stack"));
+    w.padParameter(pad, PadParam::kChorderOffset1)->setValue(2.0f);
+    w.settle();
+}
+// The wheel over the bar steps to the next preset.
+void wheelOverChordBar(CUndoGestureWindow& w) {
+    CPresetBrowser* bar = midiPage(w)->getNameBar().getBar();
+    ASSERT_NE(bar, nullptr);
+    w.frame->onWheel(w.inView(bar, 2, 2), -1.0f, 0);
+    w.settle();
+}
+void renameChordPreset(CUndoGestureWindow& w) {
+    typeInto(w, midiPage(w)->getNameField(), "Typed");
+}
+
+// --- The pad tiles ----------------------------------------------------------------------------
+
+// A short tone file in the test's folder, once.
+std::string toneFile(CUndoGestureWindow& w) {
+    const std::string path = w.fixture.machine.temp / "tone.wav";
+    if (!std::filesystem::exists(path)) {
+        std::vector<int16_t> frames(4000);
+        for (std::size_t i = 0; i < frames.size(); ++i)
+            frames[i] = int16_t(9000.0 * std::sin(0.05 * double(i)));
+        PadAreaTest::writeWav(path, frames);
+    }
+    return path;
+}
+// The selected pad plays the tone on both layers.
+void loadToneOnSelectedPad(CUndoGestureWindow& w) {
+    CSamplerPad* pad = w.fixture.data().getPad(w.controller.getCurrentPad());
+    ASSERT_NE(pad, nullptr);
+    for (int layer = 0; layer < 2; ++layer)
+        ASSERT_TRUE(PadAreaTest::loadLayer(*w.fixture.instrument->getSampleStore(), *pad, layer, toneFile(w)));
+    w.settle();
+}
+// The entry of the selected tile's context menu, chosen after a right click on the tile.
+void chooseFromTileMenu(CUndoGestureWindow& w, const char* entry) {
+    CDrumPad* tile = selectedTile(w);
+    ASSERT_NE(tile, nullptr);
+    w.chooseFromMenu(w.inView(tile, 80, 100), entry, kRButton);
+}
+void dropToneOnSelectedTile(CUndoGestureWindow& w) {
+    CDrumPad* tile = selectedTile(w);
+    ASSERT_NE(tile, nullptr);
+    ASSERT_TRUE(w.drop({toneFile(w)}, w.inView(tile, 80, 100)));
+}
+void turnTileKnob(CUndoGestureWindow& w) {
+    CDrumPad* tile = selectedTile(w);
+    ASSERT_NE(tile, nullptr);
+    w.turn(tile->getKnobRow(0, 3).knob, 60);
+}
+
+// A click on the selected tile's menu, answered with the entry.
+template <class Menu>
+void chooseFromTileControl(CUndoGestureWindow& w, Menu* CDrumPad::Children::*menu, const char* entry) {
+    CDrumPad* tile = selectedTile(w);
+    ASSERT_NE(tile, nullptr);
+    Menu* control = tile->children().*menu;
+    ASSERT_NE(control, nullptr);
+    w.chooseFromMenu(w.centreOf(control), entry);
+}
+
+// --- The arpeggiator and trance gate page -----------------------------------------------------
+
+// A point given in a view's parent coordinates (as its grids are), in the frame.
+CPoint inParentOf(CUndoGestureWindow& w, const CView* view, double x, double y) {
+    return w.inView(view, x - view->getViewSize().left, y - view->getViewSize().top);
+}
+void showArpGatePage(CUndoGestureWindow& w) {
+    w.showPage(kArpGatePage);
+}
+// A right click on the third step switches it off.
+void switchGateStepOff(CUndoGestureWindow& w) {
+    CTranceGateDisplay* gate = w.findVisible<CTranceGateDisplay>();
+    ASSERT_NE(gate, nullptr);
+    const CRect lane = gate->getLaneRect(0);
+    w.click(inParentOf(w, gate, gate->getGrid().left + 2 * (gate->getColumnWidth() + 1) + gate->getColumnWidth() / 2,
+                       lane.top + lane.getHeight() / 2),
+            kRButton);
+}
+// A right drag along the first row switches its steps off.
+void switchArpStepsOff(CUndoGestureWindow& w) {
+    CPatternArpDisplay* arp = w.findVisible<CPatternArpDisplay>();
+    ASSERT_NE(arp, nullptr);
+    auto column = [arp](int32_t i) {
+        return arp->getGrid().left + i * (arp->getColumnWidth() + 1) + arp->getColumnWidth() / 2;
+    };
+    const double y = arp->getGrid().top + 8;
+    w.drag(inParentOf(w, arp, column(2), y), column(6) - column(2), 0, kRButton);
+}
+
+// --- Envelopes, pad presets, the browser's knob -----------------------------------------------
+
+// A value to four places, as a person can set it; minus zero reads as zero.
+std::string fourPlaces(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4g", double(value) + 0.0);
+    return text;
+}
+// The selected pad's parameters as "row=value" lines, which say where two states part. A step
+// keeps normalised values, which a skewed range gives back to about a millionth: four places are
+// what a person can set.
+std::string padParameters(CUndoGestureWindow& w) {
+    std::string text;
+    const int32_t pad = w.controller.getCurrentPad();
+    for (int32_t row = 0; row < kPadParameterCount; ++row)
+        if (Nubra::ParameterProperty* p = w.padParameter(pad, row))
+            text += std::to_string(row) + "=" + fourPlaces(p->getValue()) + "\n";
+    return text;
+}
+// The amplitude envelope's attack node, dragged to the right.
+void dragAttackNode(CUndoGestureWindow& w) {
+    CEnvelopeDisplay* display = w.findVisible<CEnvelopeDisplay>();
+    ASSERT_NE(display, nullptr);
+    w.frame->draw(nullptr); // the nodes are placed by a drawing
+    ASSERT_GT(display->getNodes().size(), 2u);
+    const CRect& handle = display->getNodes()[2].handle;
+    w.drag(inParentOf(w, display, handle.getCenter().x, handle.getCenter().y), 30, 0);
+}
+std::string padPresetFile(CUndoGestureWindow& w) {
+    return w.fixture.machine.temp / (std::string("Kit Pad") + CPadFiles::kPadPresetExtension);
+}
+// The selected pad's tone saved as a pad preset; then the pad is emptied.
+void savePadPresetAndEmptyThePad(CUndoGestureWindow& w) {
+    loadToneOnSelectedPad(w);
+    CPadFiles& files = w.editor.getUndoSession()->getPadFiles();
+    const int32_t pad = w.controller.getCurrentPad();
+    ASSERT_TRUE(files.savePadPreset(padPresetFile(w).c_str(), pad));
+    files.initializePadWithSamples(pad);
+    w.settle();
+}
+std::string bankFile(CUndoGestureWindow& w) {
+    return w.fixture.machine.temp / (std::string("Kit") + CGlobalMemoryButton::kBankExtension);
+}
+// The instrument with the tone saved as a bank; then the pad is emptied.
+void saveBankAndEmptyThePad(CUndoGestureWindow& w) {
+    loadToneOnSelectedPad(w);
+    const std::vector<uint8_t> bank = w.fixture.instrument->copyBankFile();
+    ASSERT_FALSE(bank.empty());
+    std::ofstream(bankFile(w), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bank.data()), std::streamsize(bank.size()));
+    w.editor.getUndoSession()->getPadFiles().initializePadWithSamples(w.controller.getCurrentPad());
+    w.settle();
+}
+void dropBankOnSelectedTile(CUndoGestureWindow& w) {
+    CDrumPad* tile = selectedTile(w);
+    ASSERT_NE(tile, nullptr);
+    ASSERT_TRUE(w.drop({bankFile(w)}, w.inView(tile, 80, 100)));
+}
+void loadPadPresetFromTheTileMenu(CUndoGestureWindow& w) {
+    w.fileDialogs.choices.push_back(padPresetFile(w));
+    chooseFromTileMenu(w, "Load Pad Preset...");
+}
+void turnPreviewVolume(CUndoGestureWindow& w) {
+    Nubra::ParameterProperty* volume = w.controller.getPreviewVolumeParameter();
+    auto* knob =
+        w.findVisible<Tovik_AnimKnob>([volume](Tovik_AnimKnob& k) { return k.getParameterProperty() == volume; });
+    ASSERT_NE(knob, nullptr) << "no preview volume knob is shown";
+    w.turn(knob, -40);
+}
+
+// --- The equaliser's commands ------------------------------------------------------------------
+
+constexpr int32_t kEqualiserSlot = 1;
+
+CFXManager* shownChain(CUndoGestureWindow& w) {
+    CFXListView* list = w.findVisible<CFXListView>();
+    return list != nullptr ? list->getFXManager() : nullptr;
+}
+// The effect page with an equaliser in a slot, its editor opened by a click on the slot's row and
+// the first band's gain away from its default.
+void showEqualiser(CUndoGestureWindow& w) {
+    w.showPage(kEffectPage);
+    CFXListView* list = w.findVisible<CFXListView>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->getFXManager()->setSlotEffect(kEqualiserSlot, CFXManager::kEqualizerId, nullptr));
+    const CRect row = list->getRow(kEqualiserSlot).name;
+    w.click(inParentOf(w, list, row.getCenter().x, row.getCenter().y));
+    ASSERT_NE(w.findVisible<CFXEqEditor>(), nullptr) << "no equaliser editor opened";
+    CInsertFX* eq = list->getFXManager()->getSlotEffect(kEqualiserSlot);
+    for (int32_t k = 0; k < eq->getNumParameters(); ++k)
+        if (std::string(eq->getParameter(k)->getName()).find("Gain") != std::string::npos) {
+            eq->getParameter(k)->setValue(6.0f);
+            break;
+        }
+    w.settle();
+}
+std::string equaliserValues(CUndoGestureWindow& w) {
+    CFXManager* chain = shownChain(w);
+    CInsertFX* eq = chain != nullptr ? chain->getSlotEffect(kEqualiserSlot) : nullptr;
+    if (eq == nullptr)
+        return "no equaliser";
+    std::string text;
+    for (int32_t k = 0; k < eq->getNumParameters(); ++k)
+        text += std::string(eq->getParameter(k)->getName()) + "=" + fourPlaces(eq->getParameter(k)->getValue()) + "\n";
+    return text;
+}
+// The editor's menu, from a right click on its corner.
+void chooseFromEqualiserMenu(CUndoGestureWindow& w, const char* entry) {
+    CFXEqEditor* editor = w.findVisible<CFXEqEditor>();
+    ASSERT_NE(editor, nullptr);
+    w.chooseFromMenu(w.inView(editor, 3, 3), entry, kRButton);
+}
+
+// --- Wheels and the global sample buttons -----------------------------------------------------
+
+void turnModWheel(CUndoGestureWindow& w) {
+    Nubra::ParameterProperty* wheel = w.padParameter(w.controller.getCurrentPad(), PadParam::kModWheel);
+    auto* control =
+        w.findVisible<Tovik_AnimKnob>([wheel](Tovik_AnimKnob& k) { return k.getParameterProperty() == wheel; });
+    ASSERT_NE(control, nullptr) << "no mod wheel is shown";
+    w.turn(control, 30);
+}
+// Two tones in one folder; the selected pad plays the first on both layers.
+void loadFirstOfTwoTones(CUndoGestureWindow& w) {
+    const std::filesystem::path folder = w.fixture.machine.temp / "kit";
+    std::filesystem::create_directories(folder);
+    for (const char* name : {"a.wav", "b.wav"})
+        std::filesystem::copy_file(toneFile(w), folder / name, std::filesystem::copy_options::overwrite_existing);
+    CSamplerPad* pad = w.fixture.data().getPad(w.controller.getCurrentPad());
+    ASSERT_NE(pad, nullptr);
+    for (int layer = 0; layer < 2; ++layer)
+        ASSERT_TRUE(PadAreaTest::loadLayer(*w.fixture.instrument->getSampleStore(), *pad, layer, folder / "a.wav"));
+    w.settle();
+}
+void pressGlobalButton(CUndoGestureWindow& w, int32_t tag) {
+    CControl* button = w.findVisible<CControl>([tag](CControl& c) { return c.getTag() == tag; });
+    ASSERT_NE(button, nullptr);
+    w.click(w.centreOf(button));
+}
+
+// --- The pattern preset bars ------------------------------------------------------------------
+
+CArpTGPage* arpGatePage(CUndoGestureWindow& w) {
+    return w.findVisible<CArpTGPage>();
+}
+// The page with the pattern as it is saved as a preset, then edited.
+void saveGatePresetAndEditThePattern(CUndoGestureWindow& w) {
+    showArpGatePage(w);
+    ASSERT_NE(arpGatePage(w), nullptr);
+    ASSERT_TRUE(arpGatePage(w)->getTGPresetList().savePresetAs("Gate"));
+    switchGateStepOff(w);
+}
+void saveArpPresetAndEditThePattern(CUndoGestureWindow& w) {
+    showArpGatePage(w);
+    ASSERT_NE(arpGatePage(w), nullptr);
+    ASSERT_TRUE(arpGatePage(w)->getArpPresetList().savePresetAs("Arp"));
+    switchArpStepsOff(w);
+}
+void wheelOverBar(CUndoGestureWindow& w, CPresetNameBar& bar) {
+    ASSERT_NE(bar.getBar(), nullptr);
+    w.frame->onWheel(w.inView(bar.getBar(), 2, 2), -1.0f, 0);
+    w.settle();
+}
+
+// The MIDI page's drum-kit button of the selected pad's row.
+void switchRowToDrumKit(CUndoGestureWindow& w) {
+    CMidiStyleControl* style = w.findVisible<CMidiStyleControl>();
+    ASSERT_NE(style, nullptr);
+    const CRect button = style->drumKitButton(w.controller.getCurrentPad());
+    w.click(inParentOf(w, style, button.getCenter().x, button.getCenter().y));
 }
 
 const GestureRow kRows[] = {
@@ -299,6 +732,12 @@ const GestureRow kRows[] = {
      .prepare = twoEffectsDelayOpen,
      .gesture = dragDelayBelowSlotSix,
      .stepName = "swap fx slot",
+     .state = effectsState},
+    {.name = "EffectKnob",
+     .prepare = twoEffectsDelayOpen,
+     .gesture = turnADelayKnob,
+     .stepName = "param. change: ",
+     .namePrefixOnly = true,
      .state = effectsState},
     {.name = "EffectSlotBypass", .prepare = twoEffectsDelayOpen, .gesture = bypassTheDelay, .state = effectsState},
     {.name = "EffectChainPresetLoad",
@@ -326,6 +765,188 @@ const GestureRow kRows[] = {
      .gesture = pickAnImpulse,
      .stepName = "load impulse Hall A",
      .state = effectsState},
+    {.name = "MatrixSource",
+     .prepare = showModulationPage,
+     .gesture = [](CUndoGestureWindow& w) { pickMatrixSource(w, 0); },
+     .stepName = "Mod Matrix source changed",
+     .pageShown = kModulationPage},
+    {.name = "MatrixTarget",
+     .prepare = showModulationPage,
+     .gesture = [](CUndoGestureWindow& w) { pickMatrixTarget(w, 0); },
+     .stepName = "Mod Matrix target changed",
+     .pageShown = kModulationPage},
+    {.name = "MatrixSlotSwitch",
+     .prepare = showMatrixWithOneSlot,
+     .gesture = switchFirstSlot,
+     .stepName = "Mod Matrix slot bypass changed",
+     .pageShown = kModulationPage},
+    {.name = "MatrixBypass",
+     .prepare = showModulationPage,
+     .gesture = bypassMatrix,
+     .stepName = "Mod Matrix bypass changed",
+     .pageShown = kModulationPage},
+    {.name = "MatrixAmountDrag",
+     .prepare = showMatrixWithOneSlot,
+     .gesture = [](CUndoGestureWindow& w) { dragAmount(w, 0, false); },
+     .stepName = "param. change: ",
+     .namePrefixOnly = true,
+     .pageShown = kModulationPage},
+    {.name = "MatrixAmountDragReleasedOffTheList",
+     .prepare = showMatrixWithOneSlot,
+     .gesture = [](CUndoGestureWindow& w) { dragAmount(w, 0, true); },
+     .stepName = "param. change: ",
+     .namePrefixOnly = true,
+     .pageShown = kModulationPage},
+    {.name = "MatrixAmountDragOfTheTwelfthRow",
+     .prepare = showMatrixWithTwelveSlots,
+     .gesture = [](CUndoGestureWindow& w) { dragAmount(w, 11, false); },
+     .stepName = "param. change: ",
+     .namePrefixOnly = true,
+     .state = matrixAmounts,
+     .pageShown = kModulationPage},
+    {.name = "TileKnob",
+     .editions = kMulti,
+     .gesture = turnTileKnob,
+     .stepName = "param. change: ",
+     .namePrefixOnly = true},
+    {.name = "SampleDropOnTile", .gesture = dropToneOnSelectedTile, .stepName = "load sample tone"},
+    {.name = "ClearSampleA",
+     .prepare = loadToneOnSelectedPad,
+     .gesture = [](CUndoGestureWindow& w) { chooseFromTileMenu(w, "Clear Sample A"); },
+     .stepName = "clear sample A"},
+    {.name = "ClearSampleB",
+     .prepare = loadToneOnSelectedPad,
+     .gesture = [](CUndoGestureWindow& w) { chooseFromTileMenu(w, "Clear Sample B"); },
+     .stepName = "clear sample B"},
+    {.name = "InitializePad",
+     .prepare = loadToneOnSelectedPad,
+     .gesture = [](CUndoGestureWindow& w) { chooseFromTileMenu(w, "Initialize Pad"); },
+     .stepName = "Init Pad"},
+    {.name = "LoadInitSaw",
+     .prepare = loadToneOnSelectedPad,
+     .gesture = [](CUndoGestureWindow& w) { chooseFromTileMenu(w, "Load InitSaw"); },
+     .stepName = "load init saw"},
+    {.name = "ClearAllPads",
+     .prepare = loadToneOnSelectedPad,
+     .gesture = [](CUndoGestureWindow& w) { chooseFromTileMenu(w, "Clear All Pads"); },
+     .stepName = "clear all pads"},
+    {.name = "InitializePlugin",
+     .prepare = loadToneOnSelectedPad,
+     .gesture = [](CUndoGestureWindow& w) { chooseFromTileMenu(w, "Initialize Plugin"); },
+     .stepName = "init plugin"},
+    {.name = "PadOutput",
+     .editions = kMulti,
+     .gesture = [](CUndoGestureWindow& w) { chooseFromTileControl(w, &CDrumPad::Children::outputMenu, "Out 3"); },
+     .stepName = "Pad Output changed"},
+    {.name = "AllPadOutputs",
+     .editions = kMulti,
+     .gesture =
+         [](CUndoGestureWindow& w) {
+             chooseFromTileControl(w, &CDrumPad::Children::outputMenu, "set all incremental 1..16");
+         },
+     .stepName = "All Pad Output changed"},
+    {.name = "MidiChannel",
+     .editions = kMulti,
+     .gesture = [](CUndoGestureWindow& w) { chooseFromTileControl(w, &CDrumPad::Children::midiMenu, "Midi 3"); },
+     .stepName = "MIDI channel changed"},
+    {.name = "AllMidiChannels",
+     .editions = kMulti,
+     .gesture = [](CUndoGestureWindow& w) { chooseFromTileControl(w, &CDrumPad::Children::midiMenu, "set all to 1"); },
+     .stepName = "all MIDI channel changed"},
+    {.name = "GatePattern",
+     .prepare = showArpGatePage,
+     .gesture = switchGateStepOff,
+     .stepName = "TG pattern edit",
+     .pageShown = kArpGatePage},
+    {.name = "ArpPattern",
+     .prepare = showArpGatePage,
+     .gesture = switchArpStepsOff,
+     .stepName = "Arp. pattern edit",
+     .pageShown = kArpGatePage},
+    {.name = "EnvelopeNode",
+     .prepare = [](CUndoGestureWindow& w) { w.showPage(kAmpPage); },
+     .gesture = dragAttackNode,
+     .stepName = "param. change: ",
+     .namePrefixOnly = true,
+     .state = padParameters,
+     .pageShown = kAmpPage},
+    {.name = "PadPresetLoad",
+     .prepare = savePadPresetAndEmptyThePad,
+     .gesture = loadPadPresetFromTheTileMenu,
+     .stepName = "load preset Kit Pad"},
+    {.name = "PreviewVolume",
+     .gesture = turnPreviewVolume,
+     .stepName = "param. change: Preview Volume",
+     .state =
+         [](CUndoGestureWindow& w) { return std::to_string(w.controller.getPreviewVolumeParameter()->getValue()); }},
+    {.name = "FlipEqualiser",
+     .prepare = showEqualiser,
+     .gesture = [](CUndoGestureWindow& w) { chooseFromEqualiserMenu(w, "Flip EQ"); },
+     .stepName = "param. change: ",
+     .namePrefixOnly = true,
+     .state = equaliserValues,
+     .pageShown = kEffectPage},
+    {.name = "ResetEqualiser",
+     .prepare = showEqualiser,
+     .gesture = [](CUndoGestureWindow& w) { chooseFromEqualiserMenu(w, "Reset EQ"); },
+     .stepName = "param. change: ",
+     .namePrefixOnly = true,
+     .state = equaliserValues,
+     .pageShown = kEffectPage},
+    {.name = "ModWheelRecordsNothing",
+     .prepare = [](CUndoGestureWindow& w) { w.showPage(kMidiPage); },
+     .gesture = turnModWheel,
+     .state = padParameters},
+    {.name = "GlobalNextSample",
+     .editions = kMulti,
+     .prepare = loadFirstOfTwoTones,
+     .gesture = [](CUndoGestureWindow& w) { pressGlobalButton(w, CJTV_SamplerEditor::kNextAllTag); },
+     .stepName = "global next sample"},
+    {.name = "GlobalPreviousSample",
+     .editions = kMulti,
+     .prepare = loadFirstOfTwoTones,
+     .gesture = [](CUndoGestureWindow& w) { pressGlobalButton(w, CJTV_SamplerEditor::kPreviousAllTag); },
+     .stepName = "global prev. sample"},
+    {.name = "GatePresetLoad",
+     .prepare = saveGatePresetAndEditThePattern,
+     .gesture = [](CUndoGestureWindow& w) { wheelOverBar(w, arpGatePage(w)->getTGNameBar()); },
+     .stepName = "load TG preset",
+     .pageShown = kArpGatePage},
+    {.name = "ArpPresetLoad",
+     .prepare = saveArpPresetAndEditThePattern,
+     .gesture = [](CUndoGestureWindow& w) { wheelOverBar(w, arpGatePage(w)->getArpNameBar()); },
+     .stepName = "load Arp. preset",
+     .pageShown = kArpGatePage},
+    {.name = "GatePresetNameField",
+     .prepare = showArpGatePage,
+     .gesture = [](CUndoGestureWindow& w) { typeInto(w, arpGatePage(w)->getTGNameField(), "Typed"); },
+     .stepName = "param. change: ",
+     .namePrefixOnly = true,
+     .pageShown = kArpGatePage},
+    {.name = "MidiMode",
+     .editions = kMulti,
+     .prepare = [](CUndoGestureWindow& w) { w.showPage(kMidiPage); },
+     .gesture = switchRowToDrumKit,
+     .stepName = "MIDI mode changed",
+     .pageShown = kMidiPage},
+    {.name = "BankDropOnTile",
+     .prepare = saveBankAndEmptyThePad,
+     .gesture = dropBankOnSelectedTile,
+     .stepName = "load bank Kit"},
+    {.name = "TileName", .gesture = renameTile, .stepName = "Pad Name Change"},
+    {.name = "BankName", .gesture = renameBank, .stepName = "param. change: ", .namePrefixOnly = true},
+    {.name = "SnapAtZero",
+     .prepare = showModulationPage,
+     .gesture = pressSnapAtZero,
+     .stepName = "param. change: Snap at Zero",
+     .state = [](CUndoGestureWindow& w) { return switchValue(w, "Snap at Zero"); }},
+    {.name = "ChordPresetLoadRecordsNothing", .prepare = showMidiPageWithAChordPreset, .gesture = wheelOverChordBar},
+    {.name = "ChordPresetNameField",
+     .prepare = showMidiPageWithAChordPreset,
+     .gesture = renameChordPreset,
+     .stepName = "param. change: ",
+     .namePrefixOnly = true,
+     .pageShown = kMidiPage},
 };
 
 class UndoGestures : public testing::TestWithParam<std::tuple<GestureRow, Nubra::Edition>> {};
@@ -348,7 +969,7 @@ TEST_P(UndoGestures, UndoGivesTheStateBeforeAndRedoTheStateAfterInOneStep) {
     row.gesture(w);
     ASSERT_FALSE(testing::Test::HasFatalFailure());
     const std::string after = state();
-    ASSERT_NE(after, before) << "the gesture changed nothing";
+    ASSERT_TRUE(after != before) << "the gesture changed nothing";
     if (row.stepName == nullptr) {
         EXPECT_EQ(w.history().getStepCount(), steps) << "recorded " << w.stepNameAtPosition();
         EXPECT_EQ(w.history().getPosition(), position);
