@@ -295,18 +295,19 @@ TEST_F(PadCustomsTest, TheOverlaysCustomiseModeEditsOnlyTheUsersLists) {
 TEST_F(PadCustomsTest, DroppedParametersAreAppendedWhereverTheyLand) {
     fill(6, {1, 2});
     CDrumPadCustomContainer* container = makeContainer(6);
-    container->addParameterAt(CPoint(20, 5), 7);                                     // over the first row
-    container->insertParameterAt(CPoint(20, 30), parameter(6, 8));                   // over the second
-    container->addParameterAt(CPoint(20, 5), kPadParameterCount);                    // no such row
+    container->addParameterAt(CPoint(20, 5), 7);                   // over the first row
+    container->insertParameterAt(CPoint(20, 30), parameter(6, 8)); // over the second
+    container->addParameterAt(CPoint(20, 5), kPadParameterCount);  // no such row
     EXPECT_EQ(rowsOf(list(6), 6), (std::vector<int32_t>{1, 2, 7, 8}));
 
+    // A parameter that goes (its effect leaves the chain) leaves every row it stands in, and the
+    // list listens to it no more.
     container->insertParameterAt(CPoint(), parameter(6, 1));
     container->removeParameter(parameter(6, 1));
-    EXPECT_EQ(rowsOf(list(6), 6), (std::vector<int32_t>{2, 7, 8, 1}));
-    // The remaining row of that parameter still redraws the list when it changes.
+    EXPECT_EQ(rowsOf(list(6), 6), (std::vector<int32_t>{2, 7, 8}));
     redraw();
     parameter(6, 1)->setNormalizedValueAll(0.3f);
-    EXPECT_TRUE(container->getRowView()->isDirty());
+    EXPECT_FALSE(container->getRowView()->isDirty());
 }
 
 TEST_F(PadCustomsTest, TheOverlayLearnsTheRowUnderThePointInTheShownList) {
