@@ -396,8 +396,8 @@ void CJTV_SamplerEditor::applyPendingViewWork() {
     }
     if (pads != 0) {
         // Every pad's patterns and the bank's name may be new as well.
-        onArpTGChanged(kTranceGatePresetChange, nullptr);
-        onArpTGChanged(kArpPresetChange, nullptr);
+        tellArpTGPage(kTranceGatePresetChange, nullptr);
+        tellArpTGPage(kArpPresetChange, nullptr);
         if (m_instrument != nullptr)
             m_instrument->getBankNameProperty()->notifyListeners(nullptr);
     }
@@ -795,6 +795,14 @@ void CJTV_SamplerEditor::updateSlimButton() {
 }
 
 void CJTV_SamplerEditor::onArpTGChanged(int32_t code, void* pad) {
+    // A load (of a state, bank or pad) may run on another thread while the window closes and its
+    // pages go; it tells the page about every pad once it is done, so its notices are left out.
+    const Core::CScopedTryLock hold(&m_notificationLock);
+    if (hold.held() && !isLoading())
+        tellArpTGPage(code, pad);
+}
+
+void CJTV_SamplerEditor::tellArpTGPage(int32_t code, void* pad) {
     if ((code == kTranceGatePresetChange || code == kArpPresetChange) && m_arpTGPage != nullptr)
         m_arpTGPage->onPresetChanged(PresetChangeCode(code), pad);
 }

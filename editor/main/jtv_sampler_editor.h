@@ -256,6 +256,8 @@ public:
     static IInstrumentEditor* create(CJTV_Sampler& instrument);
 
 private:
+    // The arpeggiator and trance-gate page, while the views are up, takes the notice at its next idle.
+    void tellArpTGPage(int32_t code, void* pad);
     void makeFileDatabases();
     void forgetViews();
     // The delivery of the audio side's notice: what the audio thread reported, handed to the
