@@ -28,6 +28,7 @@
 #include "engine/effects/fx_manager.h"
 #include "engine/effects/fx_type_table.h"
 #include "engine/effects/insert_fx.h"
+#include "engine/modulation/mod_editor_hooks.h"
 #include "engine/modulation/mod_handler.h"
 #include "gui/views/action_button.h"
 #include "gui/views/anim_knob.h"
@@ -1014,6 +1015,42 @@ INSTANTIATE_TEST_SUITE_P(EveryEditOfBothEditions, UndoGestures,
                          [](const testing::TestParamInfo<std::tuple<GestureRow, Nubra::Edition>>& info) {
                              return std::string(std::get<0>(info.param).name) +
                                     (std::get<1>(info.param) == Nubra::Edition::multiOutput ? "_Multi" : "_Single");
+                         });
+
+// Switching on a matrix row whose source follows an automation parameter returns that parameter
+// to its default, as the user's own gesture on it.
+class MatrixAutomationSource : public testing::TestWithParam<Nubra::Edition> {};
+
+TEST_P(MatrixAutomationSource, SwitchingTheRowOnReturnsItsParameterToTheDefault) {
+    CUndoGestureWindow w(GetParam());
+    ASSERT_TRUE(w.open());
+    showModulationPage(w);
+    CModHandler* handler = matrix(w);
+    Nubra::ParameterProperty* automation = nullptr;
+    int32_t source = -1;
+    for (int32_t i = 0; i < handler->getNumSources() && automation == nullptr; ++i)
+        if (auto* follower = dynamic_cast<IModParameterSource*>(handler->getSource(i));
+            follower != nullptr && std::string(handler->getSource(i)->getId()).find("Aut") != std::string::npos) {
+            automation = follower->getSourceParameter();
+            source = i;
+        }
+    ASSERT_NE(automation, nullptr) << "the matrix offers no automation source";
+    handler->setSlotSource(0, source);
+    handler->setSlotEnabled(0, false, nullptr);
+    automation->setValue(automation->getMax());
+    ASSERT_NE(automation->getValue(), automation->getDefault());
+    matrixList(w)->recalculateLayout(true);
+    w.settle();
+
+    switchFirstSlot(w);
+    EXPECT_TRUE(handler->isSlotEnabled(0));
+    EXPECT_FLOAT_EQ(automation->getValue(), automation->getDefault());
+}
+
+INSTANTIATE_TEST_SUITE_P(BothEditions, MatrixAutomationSource,
+                         testing::Values(Nubra::Edition::multiOutput, Nubra::Edition::singleOutput),
+                         [](const testing::TestParamInfo<Nubra::Edition>& info) {
+                             return std::string(info.param == Nubra::Edition::multiOutput ? "Multi" : "Single");
                          });
 
 } // namespace
