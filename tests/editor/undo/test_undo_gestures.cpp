@@ -316,6 +316,17 @@ void pickAnImpulse(CUndoGestureWindow& w) {
     ASSERT_TRUE(w.fileDialogs.choices.empty()) << "the picker asked for no file";
 }
 
+// The envelope's attack handle dragged to the middle of its area, half way up.
+void dragTheImpulsesAttack(CUndoGestureWindow& w) {
+    auto* envelope = w.findVisible<CFXImpulseEnvelope>();
+    ASSERT_NE(envelope, nullptr);
+    const CRect area = envelope->getDrawArea();
+    const CPoint from = inFrame(w, envelope, envelope->getHandle(CFXImpulseEnvelope::kAttack).getCenter());
+    const CPoint to =
+        inFrame(w, envelope, CPoint(area.left + area.getWidth() * 0.5, area.top + area.getHeight() * 0.5));
+    w.drag(from, to.x - from.x, to.y - from.y);
+}
+
 // --- The modulation matrix list -------------------------------------------------------------
 
 CModHandler* matrix(CUndoGestureWindow& w) {
@@ -760,6 +771,12 @@ const GestureRow kRows[] = {
      .prepare = delayTurned,
      .gesture = delayDefaultSettings,
      .stepName = "load FX Default",
+     .state = effectsState},
+    {.name = "ImpulseEnvelopeDrag",
+     .prepare = impulseOpen,
+     .gesture = dragTheImpulsesAttack,
+     .stepName = "param. change: ",
+     .namePrefixOnly = true,
      .state = effectsState},
     {.name = "ImpulseLoad",
      .prepare = impulseOpen,
