@@ -447,6 +447,16 @@ void pressSnapAtZero(CUndoGestureWindow& w) {
     w.click(w.centreOf(button));
 }
 
+Nubra::ParameterProperty* displayCustoms(CUndoGestureWindow& w) {
+    return &w.fixture.instrument->getParameters().getCustomControlsVisible();
+}
+void pressDisplayCustoms(CUndoGestureWindow& w) {
+    Nubra::ParameterProperty* customs = displayCustoms(w);
+    auto* button = w.findVisible<CControl>([customs](CControl& c) { return c.getParameterProperty() == customs; });
+    ASSERT_NE(button, nullptr) << "no Display Customs switch is shown";
+    w.click(w.centreOf(button));
+}
+
 // --- Preset bars -------------------------------------------------------------------------------
 
 CMidiPage* midiPage(CUndoGestureWindow& w) {
@@ -951,6 +961,9 @@ const GestureRow kRows[] = {
      .prepare = saveBankAndEmptyThePad,
      .gesture = dropBankOnSelectedTile,
      .stepName = "load bank Kit"},
+    {.name = "DisplayCustomsRecordsNothing",
+     .gesture = pressDisplayCustoms,
+     .state = [](CUndoGestureWindow& w) { return std::to_string(displayCustoms(w)->getValue()); }},
     {.name = "TileName", .gesture = renameTile, .stepName = "Pad Name Change"},
     {.name = "BankName", .gesture = renameBank, .stepName = "param. change: ", .namePrefixOnly = true},
     {.name = "SnapAtZero",
