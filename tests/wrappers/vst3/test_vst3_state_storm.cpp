@@ -39,8 +39,10 @@ constexpr int kSettleTurns = 8;
 // Learned controllers the second state carries, so its chunk is larger than the first's.
 constexpr int kSecondStateAssignments = 48;
 
-constexpr int32_t kFirstProgram = 3;
-constexpr int32_t kSecondProgram = 5;
+// Programs the instance has (a state naming another is refused): the first state differs from the
+// fresh one only by its program.
+constexpr int32_t kFirstProgram = 1;
+constexpr int32_t kSecondProgram = 0;
 
 // A state as the stream holds it, compared whole.
 struct Saved {
