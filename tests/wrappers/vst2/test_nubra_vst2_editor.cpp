@@ -11,6 +11,7 @@
 #include "wrappers/vst2/nubra_vst2_editor.h"
 #include "wrappers/vst2/vst2_main.h"
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <thread>
@@ -90,6 +91,15 @@ TEST_F(VST2Editor, WithoutAWindowNothingOpensAndClosingIsHarmless) {
     host.dispatch(effect, effEditIdle);
     EXPECT_EQ(host.dispatch(effect, effEditKeyDown, 'a'), 0);
     EXPECT_FALSE(editor->isOpen());
+}
+
+// The modifiers of a key come as a float; a host may send any number there, which then carries
+// no modifier rather than a byte out of a number no byte holds.
+TEST_F(VST2Editor, TakesAKeyWhateverModifierNumberTheHostSends) {
+    for (const float modifiers : {-1.0f, 256.0f, 1e30f, -INFINITY, std::nanf("")}) {
+        EXPECT_EQ(host.dispatch(effect, effEditKeyDown, 'a', 0, nullptr, modifiers), 0) << modifiers;
+        EXPECT_EQ(host.dispatch(effect, effEditKeyUp, 'a', 0, nullptr, modifiers), 0) << modifiers;
+    }
 }
 
 TEST(VST2EditorAbsent, AnInstanceWithoutEditorReportsNone) {
