@@ -511,6 +511,17 @@ void chooseFromTileMenu(CUndoGestureWindow& w, const char* entry) {
     ASSERT_NE(tile, nullptr);
     w.chooseFromMenu(w.inView(tile, 80, 100), entry, kRButton);
 }
+// The selected pad, with the tone, is copied from its menu; then the next pad is selected.
+void copySelectedPadAndSelectTheNext(CUndoGestureWindow& w) {
+    loadToneOnSelectedPad(w);
+    chooseFromTileMenu(w, "Copy ");
+    auto* next = dynamic_cast<CDrumPad*>(w.controller.getPadView(w.controller.getCurrentPad() + 1));
+    ASSERT_NE(next, nullptr);
+    w.click(w.inView(next, 80, 100));
+}
+void pasteOnSelectedTile(CUndoGestureWindow& w) {
+    chooseFromTileMenu(w, ("Paste (" + CDrumPadController::getCopiedPadName() + ")").c_str());
+}
 void dropToneOnSelectedTile(CUndoGestureWindow& w) {
     CDrumPad* tile = selectedTile(w);
     ASSERT_NE(tile, nullptr);
@@ -964,6 +975,12 @@ const GestureRow kRows[] = {
     {.name = "DisplayCustomsRecordsNothing",
      .gesture = pressDisplayCustoms,
      .state = [](CUndoGestureWindow& w) { return std::to_string(displayCustoms(w)->getValue()); }},
+    {.name = "PadPaste",
+     .editions = kMulti,
+     .prepare = copySelectedPadAndSelectTheNext,
+     .gesture = pasteOnSelectedTile,
+     .stepName = "load preset",
+     .namePrefixOnly = true},
     {.name = "TileName", .gesture = renameTile, .stepName = "Pad Name Change"},
     {.name = "BankName", .gesture = renameBank, .stepName = "param. change: ", .namePrefixOnly = true},
     {.name = "SnapAtZero",
