@@ -105,6 +105,11 @@ std::string homeFolder() {
     if (home.empty()) {
         home = environment("HOME");
     }
+    // A relative home would put every user folder under whatever folder the host runs in; it is
+    // ignored as a relative XDG variable is.
+    if (!home.empty() && home[0] != '/') {
+        home.clear();
+    }
     if (home.empty()) {
         std::vector<char> buffer(16384);
         passwd entry{};

@@ -5,6 +5,7 @@
 #include "content/store/corvane_content_stream.h"
 #include "framework/core/folders.h"
 #include "framework/core/registry.h"
+#include "framework/ui/message_box.h"
 #include "tests/content/filesystem/pack_bytes.h"
 #include "tests/content/packs/pack_fixture.h"
 #include "tests/support/temp_folder.h"
@@ -66,6 +67,30 @@ TEST_F(DataManagerReload, ReadsTheContentLocationAndWritesItsDefault) {
     std::string stored;
     EXPECT_TRUE(Core::registryStore(HKEY_CURRENT_USER).read(key, kContentLocationValue, stored));
     EXPECT_EQ(stored, expected);
+}
+
+// The root of the file system is no content location: the person is told, and the default
+// folder is used and kept in its place.
+TEST_F(DataManagerReload, RefusesTheRootOfTheFileSystemAsTheContentLocation) {
+    const std::string key = registryKeyPath(kRegistryVendor, kRegistryProduct);
+    std::vector<std::u16string> told;
+    setMessageBoxHandler([&](const MessageBoxRequest& request) {
+        told.push_back(request.text);
+        return kAnswerOk;
+    });
+    for (const char* root : {"/", "///", "\\"}) {
+        SCOPED_TRACE(root);
+        told.clear();
+        testing_support::ScopedEnvironment otherUser(kRegistryUserRootVariable, temp / "fresh-user");
+        const std::string expected = temp / "home/.local/share/Dunmarrow/JTV Corvane";
+        ASSERT_TRUE(writeRegistryString(key.c_str(), kContentLocationValue, root));
+        EXPECT_EQ(readContentLocation(false), expected);
+        EXPECT_EQ(told.size(), 1u);
+        std::string stored;
+        EXPECT_TRUE(Core::registryStore(HKEY_CURRENT_USER).read(key, kContentLocationValue, stored));
+        EXPECT_EQ(stored, expected);
+    }
+    setMessageBoxHandler({});
 }
 
 TEST_F(DataManagerReload, AnEmptyFolderLeavesNoManagerAndDeletesTheOld) {

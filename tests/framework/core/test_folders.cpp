@@ -42,6 +42,21 @@ TEST_F(CoreFolders, XdgVariablesAreHonouredWithoutAHomeRoot) {
     EXPECT_EQ(Core::specialFolder(2), temp / "Documents");
 }
 
+// A relative home would put every user folder under whatever folder the host runs in.
+TEST_F(CoreFolders, ARelativeHomeIsNotTaken) {
+    testing_support::ScopedEnvironment noRoot(Core::kHomeRootVariable, std::nullopt);
+    testing_support::ScopedEnvironment noConfig("XDG_CONFIG_HOME", std::nullopt);
+    testing_support::ScopedEnvironment noCache("XDG_CACHE_HOME", std::nullopt);
+    for (const char* home : {"relative/home", ".", "~/home"}) {
+        testing_support::ScopedEnvironment homeVar("HOME", home);
+        SCOPED_TRACE(home);
+        ASSERT_FALSE(Core::homeFolder().empty());
+        EXPECT_EQ(Core::homeFolder()[0], '/');
+        EXPECT_EQ(Core::configFolder()[0], '/');
+        EXPECT_EQ(Core::cacheFolder()[0], '/');
+    }
+}
+
 TEST_F(CoreFolders, CacheAndRuntimeFoldersFollowTheirVariablesUnlessReRooted) {
     testing_support::ScopedEnvironment cache("XDG_CACHE_HOME", temp / "cache/");
     testing_support::ScopedEnvironment runtime("XDG_RUNTIME_DIR", temp / "run/");
