@@ -648,6 +648,9 @@ void CJTV_SamplerEditor::applyQueuedWork() {
         case QueuedWork::kEndPadLoad:
             m_controller.endPadLoad(item.pad);
             break;
+        case QueuedWork::kClearMidiKeys:
+            m_controller.clearMidiKeyNotes();
+            break;
         }
     }
 }
@@ -702,6 +705,11 @@ void CJTV_SamplerEditor::endPadLoad(int32_t pad) {
     Core::CScopedLock hold(&m_notificationLock);
     if (!queueIfWindowOpen(QueuedWork::kEndPadLoad, pad))
         m_controller.endPadLoad(pad);
+}
+
+void CJTV_SamplerEditor::clearMidiKeyNotes() {
+    if (!queueIfWindowOpen(QueuedWork::kClearMidiKeys, 0))
+        m_controller.clearMidiKeyNotes();
 }
 
 void CJTV_SamplerEditor::setLastBankPath(const char* path) {

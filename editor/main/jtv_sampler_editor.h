@@ -179,7 +179,8 @@ public:
     // Both layers' sample views of the pad (or of all), then the pad area's layout and the slim
     // button.
     void refreshPadViews(int32_t pad) override;
-    void clearMidiKeyNotes() override { m_controller.clearMidiKeyNotes(); }
+    // A load on another thread while the window shows leaves it for the idle: the keys are a view.
+    void clearMidiKeyNotes() override;
 
     // ISamplerMessageSink: off the interface thread the message (a message object that lives as
     // long as the program) and the missing sample wait for the idle.
@@ -269,7 +270,7 @@ private:
 
     // One thing a load on another thread asked for, in the order asked.
     struct QueuedWork {
-        enum Kind { kMessage, kMissingSample, kEditorState, kPadEditorState, kBeginPadLoad, kEndPadLoad };
+        enum Kind { kMessage, kMissingSample, kEditorState, kPadEditorState, kBeginPadLoad, kEndPadLoad, kClearMidiKeys };
         Kind kind = kMessage;
         const void* sender = nullptr;
         const char* text = nullptr;

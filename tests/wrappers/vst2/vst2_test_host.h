@@ -6,6 +6,7 @@
 
 #include "platform/vst2/aeffect.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -66,5 +67,6 @@ public:
     std::vector<std::vector<float>> outputs;
 
 private:
-    mutable int m_inside = 0;
+    // Several host threads may call at once.
+    mutable std::atomic<int> m_inside{0};
 };
