@@ -20,6 +20,7 @@
 #include "editor/main/prev_next_button.h"
 #include "editor/main/shared_bitmaps.h"
 #include "editor/main/update_views.h"
+#include "editor/missing_samples/missing_layer_fill.h"
 #include "editor/pages/arp_tg_page.h"
 #include "editor/pages/envelope_page.h"
 #include "editor/pages/fx_page.h"
@@ -31,6 +32,8 @@
 #include "editor/single/truncated_text.h"
 #include "editor/undo/editor_undo_session.h"
 #include "editor/undo/undo_button.h"
+#include "engine/voice/sampler_pad.h"
+#include "engine/voice/voice_handler.h"
 #include "framework/nubra/instance_factory.h"
 #include "gui/drawing/bitmap.h"
 #include "gui/drawing/draw_context.h"
@@ -284,21 +287,17 @@ CPageButtonBar* addPages(CJTV_SamplerEditor& editor, CMyFrame& frame, bool singl
     return pageBar;
 }
 
-// Found files go into their pad layer through the pad operations; a load counts when the layer
-// then holds that file.
+// A found file takes its missing one's place in the pad layer, keeping the layer's markers, loop
+// and scratch settings; a load counts when the layer then plays that file.
 void connectMissingSampleLoader(CJTV_SamplerEditor& editor, CMyFrame& frame) {
-    CEditorUndoSession* session = editor.getUndoSession();
-    if (session == nullptr)
-        return;
+    CDrumPadController& controller = editor.getDrumPadController();
     frame.getMissingSampleLocator().setSampleLoader(
-        [&editor, session](int32_t pad, int32_t layer, const std::string& path) {
-            session->getPadFiles().loadFileOnPad(pad, layer, PadFileItem{path});
-            ISample* sample = editor.getInstrument()->getPadSample(pad, layer);
-            if (sample == nullptr)
+        [&controller](int32_t pad, int32_t layer, const std::string& path) {
+            CSamplerPad* target = controller.getPad(pad);
+            if (target == nullptr)
                 return false;
-            std::string loaded = sample->getPath();
-            std::replace(loaded.begin(), loaded.end(), '\\', '/');
-            return loaded == path;
+            const std::string missing = target->getVoiceHandler().getMissingPath(layer);
+            return fillMissingLayer(controller, pad, layer, missing, path);
         });
 }
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/missing_samples/missing_sample_overlay.h"
+#include "editor/missing_samples/missing_layer_fill.h"
 
 #include "content/store/sample_store.h"
 #include "editor/main/drum_pad_controller.h"
@@ -185,20 +186,7 @@ int CMissingSampleOverlay::onMouseDown(CPoint&, const int&) {
 
 bool CMissingSampleOverlay::loadIntoLayer(int32_t pad, int32_t layer, const std::string& missingPath,
                                           const std::string& path, std::string* failure) {
-    CSamplerPad* target = m_controller != nullptr ? m_controller->getPad(pad) : nullptr;
-    CSampleStore* store = m_controller != nullptr ? m_controller->getSampleStore() : nullptr;
-    if (target == nullptr || store == nullptr)
-        return false;
-    ISample* sample = store->loadSample(path.c_str(), -1, -1, failure);
-    if (sample == nullptr)
-        return false;
-    const bool loaded = target->getVoiceHandler().replaceMissingSample(layer, missingPath, sample);
-    sample->release();
-    if (loaded) {
-        m_controller->refreshPadSample(pad, layer);
-        m_controller->notifyPadChanged();
-    }
-    return loaded;
+    return m_controller != nullptr && fillMissingLayer(*m_controller, pad, layer, missingPath, path, failure);
 }
 
 void CMissingSampleOverlay::pickSampleFile(const std::string& missingPath, int32_t layer) {

@@ -434,6 +434,10 @@ TEST_F(EditorScenario, ABankWithMovedSamplesIsReportedAndItsSamplesFoundAgain) {
     ASSERT_TRUE(dropOnFrame(writeTone(kit / "Snare.wav", 1300.0), onTile(4, 120, 200))); // layer B
     ASSERT_EQ(sampleFile(1, 0), "Kick.wav");
     ASSERT_EQ(sampleFile(4, 1), "Snare.wav");
+    // Markers the musician set: a found file takes the missing one's place and keeps them.
+    parameter(1, PadParam::kSampleAOffset)->setValue(0.125f);
+    parameter(1, PadParam::kSampleASEnd)->setValue(0.75f);
+    parameter(4, PadParam::kSampleBOffset)->setValue(0.25f);
     const std::vector<float> kick = render(1), snare = render(4);
 
     const std::string bank = temp("Live.CorvaneBank").string();
@@ -461,6 +465,8 @@ TEST_F(EditorScenario, ABankWithMovedSamplesIsReportedAndItsSamplesFoundAgain) {
     EXPECT_NE(list.find((kit / "Kick.wav").string()), std::string::npos) << *listed;
     EXPECT_NE(list.find((kit / "Snare.wav").string()), std::string::npos) << *listed;
     EXPECT_EQ(sampleFile(1, 0), "Kick.wav");
+    EXPECT_FLOAT_EQ(parameter(1, PadParam::kSampleAOffset)->getValue(), 0.125f);
+    EXPECT_FLOAT_EQ(parameter(1, PadParam::kSampleASEnd)->getValue(), 0.75f);
     EXPECT_TRUE(sameSound(render(1), kick)) << "the picked file plays on its pad again";
     ASSERT_EQ(frame->getMissingSampleLocator().getEntries().size(), 1u);
     EXPECT_EQ(frame->getMissingSampleLocator().getEntries()[0].pad, 4);
@@ -486,6 +492,7 @@ TEST_F(EditorScenario, ABankWithMovedSamplesIsReportedAndItsSamplesFoundAgain) {
         return false;
     }));
     EXPECT_EQ(sampleFile(4, 1), "Snare.wav");
+    EXPECT_FLOAT_EQ(parameter(4, PadParam::kSampleBOffset)->getValue(), 0.25f);
     EXPECT_EQ(forwardSlashes(fixture.data().getPadSample(4, 1)->getPath()),
               (library / "drums" / "deep" / "Snare.wav").string());
     EXPECT_TRUE(sameSound(render(4), snare));
