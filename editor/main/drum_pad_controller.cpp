@@ -181,6 +181,8 @@ void CDrumPadController::onEditorClosed() {
         if (CFXManager* chain = getFXManager(pad)) {
             if (IFXEditorView* equalizer = chain->getEqualizer()->getEditor())
                 equalizer->detach();
+            // The effect page's editor area goes with the window.
+            chain->forgetEditorContainer();
         }
     }
     m_loopDisplayA = m_loopDisplayB = nullptr;

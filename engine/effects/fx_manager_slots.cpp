@@ -454,6 +454,10 @@ void CFXManager::reopenCurrentEditor(IFXEditorContainer* container) {
     Nubra::checkInterfaceEdit("the open effect editor shown again");
     if (openEditorSlot < 0) {
         openEditorSlot = kNoSlot;
+        // The page shows the chain all the same, and the editor it opens next goes there.
+        if (container != nullptr) {
+            editorContainer = container;
+        }
         return;
     }
     openEditor(openEditorSlot, container);

@@ -164,6 +164,7 @@ TEST_P(InstanceTeardown, LeavesNoFrameBehindAndReachesNothingFreed) {
         if (c.closeFirst) {
             instance.editor.close();
             EXPECT_EQ(COffscreenPlatformFrame::alive(), 0) << "the closed window's frame is kept by something";
+            EXPECT_FALSE(chain.hasShownEditors()) << "the chain still holds the closed window's editor area";
             // The hint line's text is the editor's own once the window is gone.
             Nubra::ParameterProperty* readout = instance.editor.getReadoutProperty();
             EXPECT_EQ(readout->getFormatUserData(), static_cast<const void*>(instance.editor.getReadoutText()));
