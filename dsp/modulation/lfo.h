@@ -5,6 +5,7 @@
 #pragma once
 
 #include "dsp/modulation/generators.h"
+#include "dsp/modulation/tempo_range.h"
 
 #include <memory>
 
@@ -12,8 +13,8 @@ namespace DSP::Generators {
 
 class LFO {
 public:
-    static constexpr double kMinTempo = 10.0;
-    static constexpr double kMaxTempo = 999.0;
+    static constexpr double kMinTempo = kMinSyncTempo;
+    static constexpr double kMaxTempo = kMaxSyncTempo;
 
     LFO();
     virtual ~LFO() = default;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "dsp/modulation/lcg_random.h"
+#include "dsp/modulation/tempo_range.h"
 
 // audio thread: tick and every setter allocate nothing.
 class CModulationOscillator {
@@ -23,10 +24,8 @@ public:
 
     using SyncFunction = double (*)(unsigned division, double bpm);
 
-    // Host tempi outside this range are taken at its ends, so a stopped host reporting 0 BPM
-    // never yields a zero or runaway synced rate.
-    static constexpr double kMinTempo = 10.0;
-    static constexpr double kMaxTempo = 999.0;
+    static constexpr double kMinTempo = DSP::kMinSyncTempo;
+    static constexpr double kMaxTempo = DSP::kMaxSyncTempo;
 
     static constexpr std::uint32_t kRandomSeed = 3402002463u;      // 0xCAC6701F
     static constexpr std::uint32_t kRandomMultiplier = 778599259u; // 0x2E687B5B

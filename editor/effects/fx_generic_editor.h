@@ -84,6 +84,8 @@ public:
     // The undo history's hand-over of a step of the editor's own kind; nothing here.
     virtual void applyImpulse(const void* data, int32_t size, int32_t direction);
     void setCustomisationOverlay(ICustomisationOverlayView* overlay);
+    // The overlay the editor is registered with, null for none.
+    ICustomisationOverlayView* getCustomisationOverlay() const { return m_overlay; }
 
     void setViewSize(const CRect& rect, bool invalidate = true) override;
     void setFrame(CFrame* frame) override;

@@ -181,6 +181,8 @@ void CDrumPadController::onEditorClosed() {
         if (CFXManager* chain = getFXManager(pad)) {
             if (IFXEditorView* equalizer = chain->getEqualizer()->getEditor())
                 equalizer->detach();
+            // The effect page's editor area goes with the window.
+            chain->forgetEditorContainer();
         }
     }
     m_loopDisplayA = m_loopDisplayB = nullptr;
@@ -198,9 +200,17 @@ void CDrumPadController::releasePadViews() {
 
 void CDrumPadController::setCustomisationOverlay(ICustomisationOverlayView* overlay) {
     m_overlay = overlay;
-    for (int32_t pad = 0; pad < m_padCount; ++pad)
-        if (CFXManager* chain = getFXManager(pad))
-            chain->setCustomisationOverlay(overlay);
+    for (int32_t pad = 0; pad < m_padCount; ++pad) {
+        CFXManager* chain = getFXManager(pad);
+        if (chain == nullptr)
+            continue;
+        // The overlay goes with the window: the editors of the slots, hidden ones too, leave it
+        // (and the window's area) now rather than keep it alive; the page shows the stored open
+        // editor again when a window opens.
+        if (overlay == nullptr)
+            chain->closeEditor(CFXManager::kNoSlot);
+        chain->setCustomisationOverlay(overlay);
+    }
 }
 
 void CDrumPadController::registerCustomControl(ICustomControl* control) {

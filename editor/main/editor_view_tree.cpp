@@ -240,7 +240,8 @@ void addBrowserOverlays(CJTV_SamplerEditor& editor, CMyFrame& frame, CFileBrowse
 }
 
 // The eight pages on one rectangle (steps 15 and 16) and the page bar that shows one of them
-// (step 17); the frame's content drops reach the system page through the bar.
+// (step 17); the frame's content drops reach the system page through the bar, its chain preset
+// drops the effect page.
 CPageButtonBar* addPages(CJTV_SamplerEditor& editor, CMyFrame& frame, bool single) {
     CDrumPadController* controller = &editor.getDrumPadController();
     Nubra::ParameterProperty* readout = editor.getReadoutProperty();
@@ -277,12 +278,13 @@ CPageButtonBar* addPages(CJTV_SamplerEditor& editor, CMyFrame& frame, bool singl
     pageBar->setPageView(0, envelopes[0]);
     pageBar->setPageView(1, envelopes[1]);
     pageBar->setPageView(2, envelopes[2]);
-    pageBar->setPageView(4, effects);
+    pageBar->setPageView(kEffectPageIndex, effects);
     pageBar->setPageView(5, modulation);
     pageBar->setPageView(3, arpTG);
     pageBar->setPageView(6, midi);
-    pageBar->setPageView(7, system);
+    pageBar->setPageView(kSystemPageIndex, system);
     frame.setSystemPage(system);
+    frame.setEffectPage(effects);
     frame.setPageBar(pageBar);
     return pageBar;
 }

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/main/main_frame.h"
 
+#include "editor/main/drum_pad_controller.h"
 #include "editor/main/jtv_sampler_editor.h"
+#include "editor/main/pad_files.h"
 #include "engine/voice/sampler_pad.h"
 #include "engine/voice/voice_handler.h"
 #include "framework/nubra/parameter_property.h"
+#include "framework/ui/message_box.h"
 #include "gui/views/message_box.h"
 #include "gui/window/drag_container.h"
 #include "instrument/sampler/jtv_sampler.h"
@@ -107,10 +110,33 @@ bool CMyFrame::importContentPackages(CDragContainer* drag) {
     return true;
 }
 
+bool CMyFrame::loadChainPreset(CDragContainer* drag, const CPoint& where) {
+    int size = 0;
+    int type = 0;
+    const void* first = drag->getFirstItem(size, type);
+    if (type != CDragContainer::kFile || first == nullptr)
+        return false;
+    const std::string path(static_cast<const char*>(first));
+    if (!hasFileExtension(path.c_str(), CPadFiles::kFXChainExtension))
+        return false;
+    setDirty(true);
+    if (m_effectPage == nullptr || m_pageBar == nullptr || m_samplerEditor == nullptr)
+        return false;
+    CDrumPadController& controller = m_samplerEditor->getDrumPadController();
+    CPoint inArea;
+    if (IDrumPadTile* tile = controller.tileAt(where, inArea); tile != nullptr && controller.isPad(tile->getPadIndex()))
+        controller.selectPadView(tile);
+    m_pageBar->selectPage(kEffectPageIndex);
+    if (!m_effectPage->loadChainPresetFile(path))
+        showMessageBox(this, kMessageKindStop, "Error", "\"%s\" holds no effect chain this version can load.",
+                       path.c_str());
+    return true;
+}
+
 bool CMyFrame::onDrop(CDragContainer* drag, const CPoint& where) {
     if (!isUsableDrag(drag))
         return false;
-    if (importContentPackages(drag))
+    if (importContentPackages(drag) || loadChainPreset(drag, where))
         return true;
     return CViewContainer::onDrop(drag, where);
 }

@@ -2,8 +2,9 @@
 // CMyFrame: the root view of the instrument's editor window. Beyond the toolkit frame it shows
 // hint texts in the window's hint line, turns the messages around a preset or bank load into the
 // missing-sample warning (and owns the search that follows it), keeps the slim button in step
-// with the pad views, and sends dropped content packages (".delivery") to the system page's
-// import; every other drop goes to the view under the mouse. Made by the editor's createFrame
+// with the pad views, sends dropped content packages (".delivery") to the system page's import
+// and dropped effect-chain presets (".corvaneFX") to the effect page; every other drop goes to
+// the view under the mouse. Made by the editor's createFrame
 // each time the window opens. Interface thread.
 #pragma once
 
@@ -41,6 +42,17 @@ protected:
     ~IPageSelector() = default;
 };
 
+// The effect page's side of a dropped effect-chain preset.
+class IChainPresetTarget {
+public:
+    // Loads the file onto the selected pad's chain; false, with nothing changed, when it holds none.
+    virtual bool loadChainPresetFile(const std::string& path) = 0;
+
+protected:
+    ~IChainPresetTarget() = default;
+};
+
+inline constexpr int32_t kEffectPageIndex = 4;
 inline constexpr int32_t kSystemPageIndex = 7;
 
 class CMyFrame : public CFrame {
@@ -62,6 +74,7 @@ public:
 
     void setSystemPage(IContentImportTarget* page) { m_systemPage = page; }
     void setPageBar(IPageSelector* bar) { m_pageBar = bar; }
+    void setEffectPage(IChainPresetTarget* page) { m_effectPage = page; }
     const char* getHintText() const { return m_hint; }
     CMissingSampleLocator& getMissingSampleLocator() { return m_locator; }
 
@@ -72,6 +85,9 @@ private:
     // True when the drag's first item has a type and data.
     static bool isUsableDrag(CDragContainer* drag);
     bool importContentPackages(CDragContainer* drag);
+    // A chain preset dropped anywhere loads as the effect page loads one: onto the pad of the tile
+    // under the point, else onto the selected pad, with the effect page shown.
+    bool loadChainPreset(CDragContainer* drag, const CPoint& where);
     void onLoadDone();
 
     CJTV_SamplerEditor* m_samplerEditor;
@@ -79,6 +95,7 @@ private:
     char m_hint[kHintSize] = {};
     IContentImportTarget* m_systemPage = nullptr;
     IPageSelector* m_pageBar = nullptr;
+    IChainPresetTarget* m_effectPage = nullptr;
     CMissingSampleLocator m_locator;
 };
 

@@ -39,6 +39,7 @@ public:
     static constexpr const char* kFXChainVersion = "1.0.0";
     static constexpr const char* kFXChainVersionKey = "CORVANE_FX_VERSION";
     static constexpr const char* kFXChainGroup = "FX_PRESET_DATA";
+    static constexpr const char* kFXChainExtension = ".corvaneFX";
     static constexpr const char* kClipboardFolder = "Settings/";
     static constexpr const char* kClipboardFile = "CopyPasteTemp.padPreset";
     static constexpr const char* kPadPresetExtension = ".padPreset";

@@ -160,4 +160,8 @@ void CFXPage::setVisible(bool visible) {
         m_list->showReplacedEditor();
 }
 
+bool CFXPage::loadChainPresetFile(const std::string& path) {
+    return m_presets != nullptr && m_presets->loadPresetFile(path);
+}
+
 } // namespace Tovik

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "editor/main/drum_pad_controller_listener.h"
+#include "editor/main/main_frame.h"
 #include "editor/undo/undo_property_registration.h"
 #include "framework/nubra/parameter_property.h"
 #include "gui/views/action_button.h"
@@ -43,7 +44,7 @@ private:
     CFXManager* m_chain = nullptr;
 };
 
-class CFXPage : public CViewContainer {
+class CFXPage : public CViewContainer, public IChainPresetTarget {
 public:
     CFXPage(const CRect& size, CDrumPadController* controller, CFrame* frame, CPadFiles* files);
     ~CFXPage() override;
@@ -58,6 +59,8 @@ public:
     CMuteAllFXControl* getBypassAllButton() const { return m_bypassAll; }
     // Shown, the page shows the editor a load on another thread left for it.
     void setVisible(bool visible) override;
+    // A chain preset dropped on the window, through the page's preset list.
+    bool loadChainPresetFile(const std::string& path) override;
 
 private:
     CDrumPadController* m_controller;

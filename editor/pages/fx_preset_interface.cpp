@@ -6,6 +6,7 @@
 #include "editor/main/pad_files.h"
 #include "engine/effects/fx_manager.h"
 #include "framework/core/files.h"
+#include "framework/core/paths.h"
 #include "framework/nubra/parameter_property.h"
 #include "gui/views/text_edit.h"
 
@@ -42,18 +43,38 @@ void CFXPresetInterface::loadPreset(int32_t index) {
     const PresetEntry* entry = getPresetEntry(index);
     if (entry == nullptr || m_controller == nullptr || m_files == nullptr)
         return;
+    loadChainFile(entry->path.c_str());
+    onPresetSelected(entry->name.c_str());
+    currentIndex = index;
+}
+
+bool CFXPresetInterface::loadPresetFile(const std::string& path) {
+    if (m_controller == nullptr || m_files == nullptr)
+        return false;
+    if (!loadChainFile(path.c_str()))
+        return false;
+    onPresetSelected(Core::pathBaseName(path).c_str());
+    currentIndex = -1;
+    for (int32_t index = 0; index < getPresetCount(); ++index) {
+        const PresetEntry* entry = getPresetEntry(index);
+        if (entry != nullptr && entry->path == path)
+            currentIndex = index;
+    }
+    return true;
+}
+
+bool CFXPresetInterface::loadChainFile(const char* path) {
     const int32_t pad = m_controller->getCurrentPad();
     CFXManager* chain = m_controller->getFXManager(pad);
     if (chain)
         chain->setRecordUndo(true); // the chain change that follows is one undo step
-    m_files->loadFXChainPreset(pad, entry->path.c_str());
+    const bool loaded = m_files->loadFXChainPreset(pad, path);
     // A load that failed changed nothing and took no request: the next change must not take it.
     if (chain)
         chain->setRecordUndo(false);
     // The page shows the editor the loaded chain names as open, not the emptied area.
     m_controller->notifyFXChainReplaced(pad);
-    onPresetSelected(entry->name.c_str());
-    currentIndex = index;
+    return loaded;
 }
 
 void CFXPresetInterface::loadDefault() {

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 class CPresetBrowser;
 
@@ -42,9 +43,17 @@ public:
 
     void padChanged(int pad) override;
 
+    // A chain preset file from anywhere (a file dropped on the window) onto the selected pad, as a
+    // preset of the list loads, named by its file; false, with nothing changed, for a file that
+    // holds no chain this version reads.
+    bool loadPresetFile(const std::string& path);
+
     void setFields(CPresetBrowser* presetField, Tovik_TextEdit* nameField);
 
 private:
+    // The chain file onto the selected pad as one undo step; true when it loaded.
+    bool loadChainFile(const char* path);
+
     CDrumPadController* m_controller;
     CPadFiles* m_files;
     Nubra::ParameterProperty* m_nameParameter = nullptr;

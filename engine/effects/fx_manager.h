@@ -133,8 +133,11 @@ public:
     // Names the slot whose editor reopenCurrentEditor shows next (-1 none), without showing it:
     // the effect page shows it in its own editor area.
     void setCurrentEditorSlot(int32_t slot) { openEditorSlot = isSlot(slot) ? slot : kNoSlot; }
-    // Whether an effect page ever gave the chain its editor area (openEditor, setSlotEffect).
+    // Whether an effect page of the open window gave the chain its editor area (openEditor,
+    // reopenCurrentEditor, setSlotEffect).
     bool hasShownEditors() const { return editorContainer != nullptr; }
+    // The window that gave the editor area closed: the chain keeps nothing of it.
+    void forgetEditorContainer() { editorContainer = nullptr; }
     void refreshEqualizerDisplay();
 
     // --- what a load on another thread leaves to the interface thread ---

@@ -426,11 +426,12 @@ void CFXManager::openEditor(int32_t slot, IFXEditorContainer* container) {
             continue;
         }
         slots[i].editorOpen = false;
-        // Only an editor already made can be showing.
+        // Only an editor already made can be showing. One the area no longer shows leaves it and
+        // the overlay: hidden, it must take no part in customising.
         CInsertFX* other = slots[i].effect;
         IFXEditorView* editor = other != nullptr && other->hasEditor() ? other->getEditor() : nullptr;
         if (editor != nullptr && editor != equalizerEditor) {
-            editor->setVisible(false);
+            editor->detach();
         }
     }
     if (container != nullptr) {
@@ -454,6 +455,10 @@ void CFXManager::reopenCurrentEditor(IFXEditorContainer* container) {
     Nubra::checkInterfaceEdit("the open effect editor shown again");
     if (openEditorSlot < 0) {
         openEditorSlot = kNoSlot;
+        // The page shows the chain all the same, and the editor it opens next goes there.
+        if (container != nullptr) {
+            editorContainer = container;
+        }
         return;
     }
     openEditor(openEditorSlot, container);

@@ -8,7 +8,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
+#include <strings.h>
 
 namespace {
 
@@ -41,6 +43,8 @@ constexpr const char* kPortamentoModes[] = {"Off", "Poly", "Legato", "Legato"};
 template <std::size_t N> constexpr ChoiceList choices(const char* const (&names)[N], Reading reading, Outside outside) {
     return {names, static_cast<int32_t>(N), reading, outside};
 }
+
+constexpr const char* kStopNoteOffText = "Off";
 
 void writeText(char* text, int32_t size, const char* source) {
     if (text != nullptr && size > 0)
@@ -119,16 +123,38 @@ void formatRetriggerTime(float value, char* text, int32_t size, bool) {
 
 void formatStopNote(float value, char* text, int32_t size, bool) {
     const int32_t index = ValueForm::index(Reading::kMenuIndex, value);
-    if (!(value < 49.0f) || index >= 49) {
-        writeText(text, size, "Off");
+    if (!(value < static_cast<float>(kStopNoteOff)) || index >= kStopNoteOff) {
+        writeText(text, size, kStopNoteOffText);
         return;
     }
-    int32_t note = 36 + index;
+    int32_t note = kStopNoteFirstNote + index;
     // The framework's note names take any note below 1 as 0.
     if (note < 1)
         note = 0;
     if (text != nullptr && size > 0)
         Nubra::getMidiNoteName(note, text, size);
+}
+
+bool readStopNote(const char* text, float& value) {
+    const char* begin = text;
+    while (*begin == ' ' || *begin == '\t')
+        ++begin;
+    std::size_t length = std::strlen(begin);
+    while (length > 0 && (begin[length - 1] == ' ' || begin[length - 1] == '\t'))
+        --length;
+    if (length == std::strlen(kStopNoteOffText) && strncasecmp(begin, kStopNoteOffText, length) == 0) {
+        value = static_cast<float>(kStopNoteOff);
+        return true;
+    }
+    // Read as every note is typed; the row lists only the notes it shows.
+    float note = 0.0f;
+    if (!Nubra::readParameterText(Nubra::kUnitNote, text, 0.0f, 0.0f, note))
+        return false;
+    const int32_t index = ValueForm::steppedIndex(note) - kStopNoteFirstNote;
+    if (!(note >= 0.0f) || index < 0 || index >= kStopNoteOff)
+        return false;
+    value = static_cast<float>(index);
+    return true;
 }
 
 void formatFilterEnvelope(float value, char* text, int32_t size, bool withUnit) {

@@ -29,6 +29,9 @@ void formatLFOSyncRate(float value, char* text, int32_t size, bool withUnit);
 void formatEmpty(float value, char* text, int32_t size, bool withUnit);
 // The note name of 36 + int(v + 0.02) for an index below 49, "Off" from 49.
 void formatStopNote(float value, char* text, int32_t size, bool withUnit);
+// The index of a typed note of the stop-note row (a name as notes are typed, or a note number),
+// 49 for "Off"; false for any other text and for a note the row does not list.
+bool readStopNote(const char* text, float& value);
 // "R%.0f%%" below 0, "A%.0f%%" above, "Off" at 0.
 void formatPanorama(float value, char* text, int32_t size, bool withUnit);
 // The filter envelope's amount in percent, "%.2f" as the percent rows beside it show theirs.

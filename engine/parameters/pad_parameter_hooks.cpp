@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/parameters/pad_parameter_hooks.h"
 
-#include "engine/parameters/pad_parameter_formatters.h"
-#include "engine/parameters/pad_parameter_property_hooks.h"
 #include "engine/modulation/pattern_arp_tables.h"
 #include "engine/modulation/trance_gate_tables.h"
+#include "engine/parameters/pad_parameter_formatters.h"
+#include "engine/parameters/pad_parameter_property_hooks.h"
 
 PadTextHookFunctions padTextHookFunctions(PadTextHook hook) {
     switch (hook) {
@@ -31,7 +31,7 @@ PadTextHookFunctions padTextHookFunctions(PadTextHook hook) {
     case PadTextHook::kVelocityCurve:
         return {nullptr, formatVelocityCurve};
     case PadTextHook::kStopNote:
-        return {formatStopNote, nullptr};
+        return {formatStopNote, nullptr, readStopNote};
     case PadTextHook::kPanorama:
         return {formatPanorama, nullptr};
     case PadTextHook::kPanKeytrack:
@@ -64,6 +64,8 @@ void attachPadTextHook(Nubra::ParameterProperty& property, PadTextHook hook) {
         property.setValueToText(functions.plain);
     if (functions.withUserData != nullptr)
         property.setValueToTextEx(functions.withUserData);
+    if (functions.read != nullptr)
+        property.setTextToValue(functions.read);
 }
 
 int32_t padTextHookUserDataRow(int32_t row) {

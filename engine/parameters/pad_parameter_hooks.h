@@ -10,10 +10,12 @@
 struct PadTextHookFunctions {
     Nubra::ValueToTextFunction plain = nullptr;
     Nubra::ValueToTextFunctionEx withUserData = nullptr;
+    // Reads the hook's texts back, where the unit code's own reading would not.
+    Nubra::TextToValueFunction read = nullptr;
 };
 
 PadTextHookFunctions padTextHookFunctions(PadTextHook hook);
-// Installs the hook's function on the property; kBuiltIn installs nothing.
+// Installs the hook's functions on the property; kBuiltIn installs nothing.
 void attachPadTextHook(Nubra::ParameterProperty& property, PadTextHook hook);
 // The row of the same pad whose property a row's hook takes as its user data: each LFO rate reads
 // its LFO's Sync switch. -1 for the other rows.

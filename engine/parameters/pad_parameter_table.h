@@ -260,6 +260,10 @@ inline constexpr int32_t kPadParameterSecondHostPassRow = PadParam::kTGEnabled;
 // distance.
 inline constexpr int32_t kPadLayerBRowOffset = PadParam::kSampleBRootNote - PadParam::kSampleARootNote;
 inline constexpr int32_t kPadScratchLayerBRowOffset = PadParam::kSampleBScrtchStrt - PadParam::kSampleAScrtchStrt;
+// The stop-note row's values: index i stops note kStopNoteFirstNote + i, and kStopNoteOff (its
+// maximum) stops none.
+inline constexpr int32_t kStopNoteFirstNote = 36;
+inline constexpr int32_t kStopNoteOff = 49;
 // A layer A sample row's counterpart on a layer (0 for A, 1 for B).
 constexpr int32_t padLayerRow(int32_t layerARow, int32_t layer) {
     return layerARow + (layer == 0 ? 0 : kPadLayerBRowOffset);

@@ -52,7 +52,7 @@ public:
     static constexpr int kLayers = 2;
     static constexpr int kParameters = kPadParameterCount;
     static constexpr int kDrumKey = 60;
-    static constexpr int kStopNoteBase = 36;
+    static constexpr int kStopNoteBase = kStopNoteFirstNote;
     static constexpr float kDefaultSampleRate = 44100.0f;
     // Until a host gives a tempo, synced envelope times are the values as set.
     static constexpr float kDefaultTempo = ValueForm::kTempoSyncReference;

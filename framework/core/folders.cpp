@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -101,13 +102,21 @@ void copyOut(const std::string& text, char* output, std::size_t outputSize) {
 namespace Core {
 
 std::string homeFolder() {
-    std::string home = environment(kHomeRootVariable);
+    const char* variable = kHomeRootVariable;
+    std::string home = environment(variable);
     if (home.empty()) {
-        home = environment("HOME");
+        variable = "HOME";
+        home = environment(variable);
     }
-    // A relative home would put every user folder under whatever folder the host runs in; it is
-    // ignored as a relative XDG variable is.
+    // A relative home would put every user folder under whatever folder the host runs in: it is
+    // refused, and said so once, as the library's other notices go to the host's log.
     if (!home.empty() && home[0] != '/') {
+        static std::atomic<bool> refusalSaid{false};
+        if (!refusalSaid.exchange(true)) {
+            std::fprintf(stderr,
+                         "Corvane: %s \"%s\" is not an absolute path; the home folder of the user's account is used\n",
+                         variable, home.c_str());
+        }
         home.clear();
     }
     if (home.empty()) {

@@ -33,7 +33,7 @@ inline constexpr std::int32_t kFolderCommonAppData = 3;
 inline constexpr const char* kHomeRootVariable = "CORVANE_HOME_ROOT";
 
 // The home folder (CORVANE_HOME_ROOT, else HOME, else the password database), no trailing '/'; a
-// relative CORVANE_HOME_ROOT or HOME is not taken.
+// relative CORVANE_HOME_ROOT or HOME is refused, with one line on standard error per process.
 std::string homeFolder();
 // The user's configuration folder: XDG_CONFIG_HOME or ~/.config.
 std::string configFolder();

@@ -5,16 +5,6 @@
 
 namespace Nubra {
 
-namespace {
-
-struct FrameRate {
-    const char* name;
-    int32_t periodMs;
-};
-constexpr FrameRate kFrameRates[] = {{"FPS_LOW", 100}, {"FPS_MED", 50}, {"FPS_HIGH", 25}, {"FPS_ULTRA", 12}};
-
-} // namespace
-
 int32_t framePeriodForName(const char* name) {
     if (name != nullptr) {
         for (const FrameRate& rate : kFrameRates) {

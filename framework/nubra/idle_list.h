@@ -6,6 +6,7 @@
 
 #include "framework/core/locks.h"
 #include "framework/nubra/editor_interface.h"
+#include "framework/nubra/frame_rates.h"
 #include "framework/nubra/timer_service.h"
 
 #include <cstdint>
@@ -53,8 +54,11 @@ private:
     CTimerService& m_timers;
 };
 
-// The frame period of a "TargetFPS" preference name: "FPS_LOW" 100, "FPS_MED" 50, "FPS_HIGH" 25,
-// "FPS_ULTRA" 12 ms; a missing or unknown name counts as "FPS_HIGH".
+static_assert(kFrameRates[kDefaultFrameRate].periodMs == IdleList::kDefaultPeriodMs,
+              "the idle list starts at the default rate");
+
+// The frame period of a "TargetFPS" preference name; a missing or unknown name counts as the
+// default rate's.
 int32_t framePeriodForName(const char* name);
 
 } // namespace Nubra

@@ -327,6 +327,9 @@ void ParameterProperty::setValueFromText(const char* text) {
 }
 
 bool ParameterProperty::readValueFromText(const char* text, float& value) const {
+    if (m_textToValue != nullptr) {
+        return text != nullptr && m_textToValue(text, value);
+    }
     return readParameterText(getUnitCode(), text, getMin(), getMax(), value);
 }
 

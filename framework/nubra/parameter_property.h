@@ -29,6 +29,9 @@ class ParameterProperty;
 using ValueToTextFunction = void (*)(float value, char* text, int32_t size, bool appendUnit);
 using ValueToTextFunctionEx = void (*)(const ParameterProperty* property, float value, char* text, int32_t size,
                                        bool appendUnit, void* userData);
+// A typed-text reader an owner installs beside its own value-to-text function, so that its texts
+// read back as the values they show: false for a text it cannot read, value untouched.
+using TextToValueFunction = bool (*)(const char* text, float& value);
 
 // A formatter object an owner may install instead (slot 0 is the format operation).
 class IValueFormatter {
@@ -126,6 +129,9 @@ public:
     void setValueToText(ValueToTextFunction function) { m_valueToText = function; }
     void setValueToTextEx(ValueToTextFunctionEx function) { m_valueToTextEx = function; }
     void setValueFormatter(IValueFormatter* formatter) { m_formatter = formatter; }
+    // Replaces the unit code's reading of typed texts (readValueFromText).
+    void setTextToValue(TextToValueFunction function) { m_textToValue = function; }
+    bool readsOwnTexts() const { return m_textToValue != nullptr; }
     // For unit code 11 the user data is the buffer a typed text is copied into (size bytes);
     // with size 0 no text is copied.
     void setFormatUserData(void* userData, int32_t size = 0) {
@@ -184,6 +190,7 @@ private:
     ValueToTextFunction m_valueToText = nullptr;
     ValueToTextFunctionEx m_valueToTextEx = nullptr;
     IValueFormatter* m_formatter = nullptr;
+    TextToValueFunction m_textToValue = nullptr;
     Core::CStringBufferd<64> m_id;
     Core::CStringBufferd<128> m_name;
     Core::CStringBufferd<64> m_shortName;

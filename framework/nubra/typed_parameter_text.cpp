@@ -130,8 +130,13 @@ Typed classify(const ParameterProperty& property, const char* text, float& value
     if (findShownWholeValue(property, typed, value)) {
         return Typed::kShownWholeValue;
     }
-    if (!holdsTypedValue(property.getUnitCode(), text) || (property.hasCustomFormat() && !isBareNumber(text)) ||
-        !property.readValueFromText(text, value)) {
+    if (property.readsOwnTexts()) {
+        // A row that reads its own texts knows which of them hold a value.
+        if (!property.readValueFromText(text, value)) {
+            return Typed::kRefused;
+        }
+    } else if (!holdsTypedValue(property.getUnitCode(), text) || (property.hasCustomFormat() && !isBareNumber(text)) ||
+               !property.readValueFromText(text, value)) {
         return Typed::kRefused;
     }
     value = clampToRange(value, property.getMin(), property.getMax());

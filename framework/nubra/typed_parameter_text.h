@@ -4,8 +4,8 @@
 // (a menu entry, On or Off, a note, an end of its range) picks that value; any other text holding
 // a number goes through the property's own reading (ParameterProperty::setValueFromText), which
 // clamps to the range; for a property that writes texts of its own only a number with nothing
-// after it but a unit. Blanks around a text and letter case do not count. Free functions over the
-// caller's property; they keep nothing.
+// after it but a unit, unless it reads its own texts too (ParameterProperty::setTextToValue). Blanks around a text and
+// letter case do not count. Free functions over the caller's property; they keep nothing.
 #pragma once
 
 #include <cstdint>

@@ -25,12 +25,7 @@ constexpr int kGuiScaleDecimals = 2;
 constexpr const char* kBankFolder = "/Presets/Pad Presets Bank/";
 constexpr const char* kDefaultBank = "/Presets/Pad Presets Bank/default.CorvaneBank";
 
-struct FrameRate {
-    const char* name;
-    int32_t periodMs;
-};
-constexpr std::array<FrameRate, kTargetFPSCount> kFrameRates = {
-    {{"FPS_LOW", 100}, {"FPS_MED", 50}, {"FPS_HIGH", 25}, {"FPS_ULTRA", 12}}};
+using Nubra::kFrameRates;
 constexpr std::array<const char*, kDisplaySampleSlotCount> kDisplaySampleSlotNames = {"OFF", "CURRENT", "ALWAYS"};
 constexpr std::array<const char*, 2> kMouseStyleNames = {"LOAD", "CONTEXT"};
 

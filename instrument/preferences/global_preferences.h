@@ -4,6 +4,8 @@
 // some of them keep in memory. Interface thread and instance construction; no locks.
 #pragma once
 
+#include "framework/nubra/frame_rates.h"
+
 #include <cstdint>
 #include <string>
 
@@ -51,8 +53,8 @@ bool getLibFolderOpenJump();
 void setLibFolderOpenJump(bool jump);
 
 // The editor's frame rate: index 0..3 of FPS_LOW, FPS_MED, FPS_HIGH, FPS_ULTRA.
-inline constexpr int32_t kTargetFPSCount = 4;
-inline constexpr int32_t kTargetFPSDefault = 2;
+inline constexpr int32_t kTargetFPSCount = static_cast<int32_t>(Nubra::kFrameRates.size());
+inline constexpr int32_t kTargetFPSDefault = Nubra::kDefaultFrameRate;
 const char* targetFPSName(int32_t index);
 // The idle timer period of an index in milliseconds (100, 50, 25, 12); the default's outside 0..3.
 int32_t targetFPSPeriod(int32_t index);

@@ -2,10 +2,13 @@
 // An instance goes away cleanly whatever its effects' editors still hold: deleted with its window
 // open or closed, right after a host's thread loaded a state whose convolution's editor is stored
 // as open (before and after the idle that shows it), after a load replaced that effect, and after
-// the effect editor's preset menu was opened once, in both editions. A closed window leaves no
-// frame behind (its offscreen window is gone with it), and deleting the instance then reaches
-// nothing freed: under the address sanitizer (the asan preset) any such read fails the suite.
+// the effect editor's preset menu was opened once, and with one effect's editor hidden behind
+// another's, in both editions. A hidden editor and a closed window's editors leave the overlay; a
+// closed window leaves no frame behind (its offscreen window is gone with it), and deleting the
+// instance then reaches nothing freed: under the address sanitizer (the asan preset) any such read
+// fails the suite.
 #include "editor/browser/preset_browser.h"
+#include "editor/effects/fx_generic_editor.h"
 #include "editor/effects/fx_list_view.h"
 #include "editor/main/jtv_sampler_editor.h"
 #include "editor/pages/page_button_bar.h"
@@ -47,6 +50,8 @@ enum class Before {
     // The same load and idle, then a second load that replaced the convolution with a delay, whose
     // editor is shown and whose menu opens.
     loadReplacedIt,
+    // The convolution's editor shown, then a delay's in the next slot, which hides it.
+    hiddenBehindAnother,
 };
 
 struct Case {
@@ -67,6 +72,8 @@ constexpr Case kCases[] = {
     {"LoadedShownClosed", Before::loadedShown, true},
     {"LoadReplacedItOpen", Before::loadReplacedIt, false},
     {"LoadReplacedItClosed", Before::loadReplacedIt, true},
+    {"HiddenBehindAnotherOpen", Before::hiddenBehindAnother, false},
+    {"HiddenBehindAnotherClosed", Before::hiddenBehindAnother, true},
 };
 
 class InstanceTeardown : public testing::TestWithParam<std::tuple<Case, Nubra::Edition>> {
@@ -82,7 +89,8 @@ protected:
         }
         // The effect page, then a click on the chain's first row in its list, as a person opens an
         // effect's editor.
-        void showFirstSlot() {
+        void showFirstSlot() { showSlot(0); }
+        void showSlot(int32_t row) {
             CFrame* frame = editor.getFrame();
             auto* list = EditorTest::findView<CFXListView>(frame, [](CFXListView&) { return true; });
             ASSERT_NE(list, nullptr);
@@ -94,11 +102,11 @@ protected:
             }
             editor.idle();
             ASSERT_TRUE(list->isVisibleInParents());
-            CPoint at = list->getRow(0).name.getCenter();
+            CPoint at = list->getRow(row).name.getCenter();
             list->onMouseDown(at, kLButton);
             list->onMouseUp(at, kLButton);
             editor.idle();
-            ASSERT_EQ(chain().getCurrentEditorSlot(), 0);
+            ASSERT_EQ(chain().getCurrentEditorSlot(), row);
         }
         // Every preset browser the window shows, the convolution's among them, opens its menu once.
         void openPresetMenus() {
@@ -131,8 +139,19 @@ TEST_P(InstanceTeardown, LeavesNoFrameBehindAndReachesNothingFreed) {
         ASSERT_TRUE(chain.setSlotEffect(0, CFXImpulse::kEffectId, nullptr));
         ASSERT_TRUE(instance.editor.open(nullptr));
         instance.showFirstSlot();
-        if (c.before != Before::shown)
+        if (c.before != Before::shown && c.before != Before::hiddenBehindAnother)
             instance.openPresetMenus();
+        if (c.before == Before::hiddenBehindAnother) {
+            instance.editor.editEngine([&chain] { chain.setSlotEffect(1, kDelayId, nullptr); });
+            instance.showSlot(1);
+            // The editor hidden behind the delay's leaves the overlay while the window is open.
+            auto* hidden = dynamic_cast<CFXGenericEditor*>(chain.getSlotEffect(0)->getEditor());
+            ASSERT_NE(hidden, nullptr);
+            EXPECT_EQ(hidden->getCustomisationOverlay(), nullptr) << "the hidden editor stays registered";
+            auto* shown = dynamic_cast<CFXGenericEditor*>(chain.getSlotEffect(1)->getEditor());
+            ASSERT_NE(shown, nullptr);
+            EXPECT_NE(shown->getCustomisationOverlay(), nullptr) << "the shown editor is not registered";
+        }
         if (c.before == Before::loadedNotShown || c.before == Before::loadedShown ||
             c.before == Before::loadReplacedIt) {
             // A state whose convolution's editor is stored as open, and one with a delay there.
@@ -164,6 +183,15 @@ TEST_P(InstanceTeardown, LeavesNoFrameBehindAndReachesNothingFreed) {
         if (c.closeFirst) {
             instance.editor.close();
             EXPECT_EQ(COffscreenPlatformFrame::alive(), 0) << "the closed window's frame is kept by something";
+            EXPECT_FALSE(chain.hasShownEditors()) << "the chain still holds the closed window's editor area";
+            for (int32_t slot = 0; slot < CFXManager::kNumSlots; ++slot) {
+                CInsertFX* effect = chain.getSlotEffect(slot);
+                auto* shown = effect != nullptr && effect->hasEditor()
+                                  ? dynamic_cast<CFXGenericEditor*>(effect->getEditor())
+                                  : nullptr;
+                EXPECT_TRUE(shown == nullptr || shown->getCustomisationOverlay() == nullptr)
+                    << "slot " << slot << "'s editor keeps the closed window's overlay";
+            }
             // The hint line's text is the editor's own once the window is gone.
             Nubra::ParameterProperty* readout = instance.editor.getReadoutProperty();
             EXPECT_EQ(readout->getFormatUserData(), static_cast<const void*>(instance.editor.getReadoutText()));

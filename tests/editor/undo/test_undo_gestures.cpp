@@ -244,6 +244,25 @@ void loadEchoFromTheChainPresetBar(CUndoGestureWindow& w) {
     w.chooseFromMenu(inFrame(w, bar, bar->getMenuRect().getCenter()), "1 - Echo");
 }
 
+// The "Echo" chain preset's file dropped from outside the window: onto the selected tile, and
+// onto another page, which the effect page then replaces.
+std::string echoChainPresetFile() {
+    return std::string(getContentLocation(false)) + "/Presets/FX Chain Presets/Echo.corvaneFX";
+}
+CDrumPad* selectedTile(CUndoGestureWindow& w);
+void dropEchoOnSelectedTile(CUndoGestureWindow& w) {
+    CDrumPad* tile = selectedTile(w);
+    ASSERT_NE(tile, nullptr);
+    ASSERT_TRUE(w.drop({echoChainPresetFile()}, w.inView(tile, 80, 100)));
+}
+void dropEchoOnTheFilterPage(CUndoGestureWindow& w) {
+    w.showPage(kFilterPage);
+    CView* page = w.pageBar->getPageView(kFilterPage);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(w.drop({echoChainPresetFile()}, w.inView(page, 200, 100)));
+    EXPECT_EQ(w.shownPage(), kEffectPage);
+}
+
 void chainDefaultSettings(CUndoGestureWindow& w) {
     CPresetBrowser* bar = chainPresetBar(w);
     ASSERT_NE(bar, nullptr);
@@ -778,6 +797,18 @@ const GestureRow kRows[] = {
      .gesture = loadEchoFromTheChainPresetBar,
      .stepName = "load FX channel strip",
      .state = effectsState},
+    {.name = "EffectChainPresetDropOnTile",
+     .prepare = echoChainPresetSaved,
+     .gesture = dropEchoOnSelectedTile,
+     .stepName = "load FX channel strip",
+     .state = effectsState,
+     .pageShown = kEffectPage},
+    {.name = "EffectChainPresetDropOnAnotherPage",
+     .prepare = echoChainPresetSaved,
+     .gesture = dropEchoOnTheFilterPage,
+     .stepName = "load FX channel strip",
+     .state = effectsState,
+     .pageShown = kEffectPage},
     {.name = "EffectChainDefaultSettings",
      .prepare = twoEffectsDelayOpen,
      .gesture = chainDefaultSettings,
@@ -1063,6 +1094,26 @@ INSTANTIATE_TEST_SUITE_P(EveryEditOfBothEditions, UndoGestures,
                              return std::string(std::get<0>(info.param).name) +
                                     (std::get<1>(info.param) == Nubra::Edition::multiOutput ? "_Multi" : "_Single");
                          });
+
+// A dropped chain preset file that holds no chain is refused with a message, and changes nothing.
+TEST(ChainPresetDrop, AFileWithoutAChainIsRefusedAloud) {
+    CUndoGestureWindow w(Nubra::Edition::multiOutput);
+    ASSERT_TRUE(w.open());
+    twoEffectsDelayOpen(w);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    const std::string path = w.fixture.machine.temp / "Broken.corvaneFX";
+    std::ofstream(path) << "no chain here";
+    const int32_t steps = w.history().getStepCount();
+    const std::string before = effectsState(w);
+    w.showPage(kFilterPage);
+    w.boxes.texts.clear();
+    EXPECT_TRUE(w.drop({path}, w.inView(w.pageBar->getPageView(kFilterPage), 200, 100)));
+    EXPECT_EQ(w.shownPage(), kEffectPage);
+    ASSERT_EQ(w.boxes.texts.size(), 1u);
+    EXPECT_NE(w.boxes.texts.front().find("Broken.corvaneFX"), std::string::npos) << w.boxes.texts.front();
+    EXPECT_TRUE(sameState(before, effectsState(w)));
+    EXPECT_EQ(w.history().getStepCount(), steps);
+}
 
 // Switching on a matrix row whose source follows an automation parameter returns that parameter
 // to its default, as the user's own gesture on it.

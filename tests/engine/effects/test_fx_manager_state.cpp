@@ -287,15 +287,17 @@ TEST_F(ChainStateTest, EditorsOpenCloseAndFollowTheirSlot) {
     EXPECT_FALSE(container.releasedChildren);
     chain.openEditor(5, &container);
     EXPECT_FALSE(first.visible);
+    EXPECT_EQ(first.detaches, 1) << "the hidden editor keeps its area and the overlay";
     EXPECT_EQ(chain.getOpenEditorSlot(), 5);
 
     chain.moveSlot(5, 0);
     EXPECT_EQ(chain.getOpenEditorSlot(), 1);
     EXPECT_EQ(chain.getCurrentEditorSlot(), 1);
 
+    const int detachesBefore = second.detaches;
     chain.closeEditor(-1);
     EXPECT_EQ(chain.getOpenEditorSlot(), -1);
-    EXPECT_EQ(second.detaches, 1);
+    EXPECT_EQ(second.detaches, detachesBefore + 1);
     chain.reopenCurrentEditor(&container);
     EXPECT_EQ(chain.getOpenEditorSlot(), 1);
     EXPECT_EQ(second.attaches, 2);

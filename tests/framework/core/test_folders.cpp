@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
 #include <thread>
 
 namespace {
@@ -55,6 +57,29 @@ TEST_F(CoreFolders, ARelativeHomeIsNotTaken) {
         EXPECT_EQ(Core::configFolder()[0], '/');
         EXPECT_EQ(Core::cacheFolder()[0], '/');
     }
+}
+
+// The refusal is said, once per process however often the folders are looked up: the lookups run
+// in a process of their own, so that no earlier lookup of this one has said it already.
+TEST(CoreFoldersRefusal, ARelativeHomeIsSaidOncePerProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto lookUpOften = [] {
+        testing_support::ScopedEnvironment noRoot(Core::kHomeRootVariable, std::nullopt);
+        testing_support::ScopedEnvironment noConfig("XDG_CONFIG_HOME", std::nullopt);
+        testing_support::ScopedEnvironment homeVar("HOME", "relative/home");
+        for (int i = 0; i < 3; ++i) {
+            Core::homeFolder();
+            Core::configFolder();
+            Core::specialFolder(Core::kFolderDesktop);
+        }
+        std::exit(0);
+    };
+    const auto saidOnce = [](const std::string& log) {
+        const std::string line = "HOME \"relative/home\" is not an absolute path";
+        const std::size_t first = log.find(line);
+        return first != std::string::npos && log.find(line, first + 1) == std::string::npos;
+    };
+    EXPECT_EXIT(lookUpOften(), testing::ExitedWithCode(0), testing::Truly(saidOnce));
 }
 
 TEST_F(CoreFolders, CacheAndRuntimeFoldersFollowTheirVariablesUnlessReRooted) {

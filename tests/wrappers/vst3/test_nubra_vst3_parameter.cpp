@@ -297,3 +297,48 @@ TEST(NubraVST3Parameter, EveryInstrumentParameterReadsTheTextItShowsBack) {
     instrument.reset();
     Nubra::setEdition(Nubra::Edition::multiOutput);
 }
+
+// The stop-note row shows the notes from 36 up at its values from 0 and "Off" at its end: a host
+// that types one of those notes, by name or number and in any of the forms a note is typed, gets
+// the value that shows it; a note the row cannot stop on is refused, not clamped onto another.
+TEST(NubraVST3Parameter, TheStopNoteReadsTheNotesItShows) {
+    struct Case {
+        const char* text;
+        bool taken;
+        float plain;
+    };
+    const Case cases[] = {
+        {"C 1", true, 0.0f},    {"C1", true, 0.0f},   {"c1", true, 0.0f},  {"36", true, 0.0f},   {"Db1", true, 1.0f},
+        {"C#1", true, 1.0f},    {"C 2", true, 12.0f}, {"C5", true, 48.0f}, {"84", true, 48.0f},  {"Off", true, 49.0f},
+        {" off ", true, 49.0f}, {"B 0", false, 0.0f}, {"35", false, 0.0f}, {"C#5", false, 0.0f}, {"127", false, 0.0f},
+        {"", false, 0.0f},      {"Of", false, 0.0f},
+    };
+    Nubra::setEdition(Nubra::Edition::singleOutput);
+    auto instrument = std::make_unique<CJTV_Sampler>(nullptr);
+    Nubra::ParameterProperty* stopNote = nullptr;
+    for (int32_t k = 0; k < instrument->getNumParameters() && stopNote == nullptr; ++k) {
+        Nubra::ParameterProperty* property = instrument->getParameter(k);
+        if (property != nullptr && std::string(property->getId()) == "kPad1KillNote") {
+            stopNote = property;
+        }
+    }
+    ASSERT_NE(stopNote, nullptr);
+    stopNote->setValue(20.0f);
+    for (const Case& c : cases) {
+        NubraVST3Parameter parameter(stopNote, 0, false, 0, false);
+        SCOPED_TRACE(c.text);
+        ParamValue normalized = -1.0;
+        const bool taken = parameter.fromString(widen(c.text).c_str(), normalized);
+        EXPECT_EQ(taken, c.taken);
+        if (taken && c.taken) {
+            EXPECT_EQ(ValueForm::menuIndex(static_cast<float>(parameter.toPlain(normalized))),
+                      static_cast<int>(c.plain));
+            String128 shown{};
+            parameter.toString(normalized, shown);
+            EXPECT_TRUE(c.plain == 49.0f || Vst3Test::narrow(shown) != "Off") << Vst3Test::narrow(shown);
+        }
+        EXPECT_EQ(stopNote->getValue(), 20.0f) << "a conversion sets nothing";
+    }
+    instrument.reset();
+    Nubra::setEdition(Nubra::Edition::multiOutput);
+}
