@@ -6,6 +6,7 @@
 // that record nothing leave the history as it was. One row per kind of edit.
 #include "editor/browser/preset_browser.h"
 #include "editor/displays/drum_pad.h"
+#include "editor/displays/loop_display.h"
 #include "editor/displays/pad_tile_controls.h"
 #include "editor/effects/fx_eq_editors.h"
 #include "editor/effects/fx_generic_editor.h"
@@ -21,6 +22,8 @@
 #include "editor/pages/midi_page.h"
 #include "editor/pages/midi_style_control.h"
 #include "editor/pages/mod_matrix_list.h"
+#include "editor/pages/mod_page.h"
+#include "editor/pages/mod_page_button_bar.h"
 #include "editor/pages/pad_following_controls.h"
 #include "editor/pages/pattern_arp_display.h"
 #include "editor/pages/trance_gate_display.h"
@@ -30,6 +33,7 @@
 #include "engine/effects/insert_fx.h"
 #include "engine/modulation/mod_editor_hooks.h"
 #include "engine/modulation/mod_handler.h"
+#include "framework/nubra/parameter_display.h"
 #include "gui/views/action_button.h"
 #include "gui/views/anim_knob.h"
 #include "gui/views/data_browser_view.h"
@@ -744,6 +748,127 @@ void switchRowToDrumKit(CUndoGestureWindow& w) {
     w.click(inParentOf(w, style, button.getCenter().x, button.getCenter().y));
 }
 
+// The MIDI page's header button that puts every pad in drum-kit mode.
+void switchAllPadsToDrumKit(CUndoGestureWindow& w) {
+    CMidiStyleControl* style = w.findVisible<CMidiStyleControl>();
+    ASSERT_NE(style, nullptr);
+    const CRect button = style->drumKitButton(0);
+    w.click(inParentOf(w, style, button.getCenter().x, style->getViewSize().top + CMidiStyleControl::kRowHeight / 2));
+}
+// Every pad's MIDI mode and drum-kit note.
+std::string padMidiSettings(CUndoGestureWindow& w) {
+    std::string text;
+    for (int32_t pad = 0; pad < w.controller.getPadCount(); ++pad)
+        text += std::to_string(w.controller.getPadMidiMode(pad)) + "/" +
+                std::to_string(w.controller.getPadDrumKitNote(pad)) + " ";
+    return text;
+}
+// The MIDI page with the selected pad in drum-kit mode on a note of its own.
+void selectedPadInDrumKitMode(CUndoGestureWindow& w) {
+    w.showPage(kMidiPage);
+    switchRowToDrumKit(w);
+    w.controller.setPadDrumKitNote(w.controller.getCurrentPad(), 60);
+    w.settle();
+}
+CPoint drumKitNoteCell(CUndoGestureWindow& w) {
+    CMidiStyleControl* style = w.findVisible<CMidiStyleControl>();
+    EXPECT_NE(style, nullptr);
+    if (style == nullptr)
+        return CPoint();
+    const CRect cell = style->noteCell(w.controller.getCurrentPad());
+    return inParentOf(w, style, cell.getCenter().x, cell.getCenter().y);
+}
+void pickDrumKitNote(CUndoGestureWindow& w) {
+    char name[16];
+    Nubra::getMidiNoteName(64, name, int32_t(sizeof name));
+    w.chooseFromMenu(drumKitNoteCell(w), name);
+}
+void fillEachDrumKitNote(CUndoGestureWindow& w) {
+    w.chooseFromMenu(drumKitNoteCell(w), "fill each note", kRButton);
+}
+
+// --- The loop display and the modulation envelope ---------------------------------------------
+
+CModPage* modPage(CUndoGestureWindow& w) {
+    return w.findVisible<CModPage>();
+}
+// A tab of the modulation page's left half: 0 the loop, 1 the modulation envelope.
+void showLeftTab(CUndoGestureWindow& w, int32_t tab) {
+    w.showPage(kModulationPage);
+    CModPage* page = modPage(w);
+    ASSERT_NE(page, nullptr);
+    CModPageButtonBar* bar = page->getLoopBar();
+    CRect button = bar->getHitRect(tab);
+    CView::rectToAncestor(w.frame, bar, button);
+    w.click(button.getCenter());
+    ASSERT_EQ(bar->getSelectedIndex(), tab);
+    w.frame->draw(nullptr); // the displays place their markers and nodes by a drawing
+}
+CLoopDisplay* pageLoopDisplay(CUndoGestureWindow& w) {
+    CModPage* page = modPage(w);
+    return page == nullptr
+               ? nullptr
+               : testing_support::findView<CLoopDisplay>(page, [](CLoopDisplay& d) { return d.isVisibleInParents(); });
+}
+// A tone whose loop ends before the sample does; the loop's centre, which follows its points,
+// is where they place it.
+void toneOnTheLoopTab(CUndoGestureWindow& w) {
+    loadToneOnSelectedPad(w);
+    w.padParameter(w.controller.getCurrentPad(), PadParam::kSampleALoopEnd)->setNormalizedValueAll(0.9f);
+    showLeftTab(w, 0);
+    ASSERT_NE(pageLoopDisplay(w), nullptr);
+}
+// A marker's handle, pressed and dragged sideways.
+void dragLoopMarker(CUndoGestureWindow& w, int32_t marker, double dx) {
+    CLoopDisplay* display = pageLoopDisplay(w);
+    ASSERT_NE(display, nullptr);
+    const CRect& size = display->getViewSize();
+    const double x = size.left + display->timeToX(display->getMarkerTime(marker)) - display->getWaveRect().left;
+    const double h = size.getHeight();
+    // Each handle's own place, clear of the other markers' lines.
+    const CPoint handle[CLoopDisplay::kMarkerCount] = {CPoint(x, size.top + 5), CPoint(x + 4, size.top + 15),
+                                                       CPoint(x - 4, size.top + h - 25), CPoint(x, size.top + h - 15)};
+    w.drag(inParentOf(w, display, handle[marker].x, handle[marker].y), dx, 0);
+}
+void chooseFromLoopDisplayMenu(CUndoGestureWindow& w, const char* entry) {
+    CLoopDisplay* display = pageLoopDisplay(w);
+    ASSERT_NE(display, nullptr);
+    w.chooseFromMenu(w.centreOf(display), entry, kRButton);
+}
+// The loop settings copied from the display's menu; then the loop start moves.
+void loopSettingsCopied(CUndoGestureWindow& w) {
+    toneOnTheLoopTab(w);
+    chooseFromLoopDisplayMenu(w, "copy loop settings");
+    w.padParameter(w.controller.getCurrentPad(), PadParam::kSampleALoopStart)->setNormalizedValueAll(0.4f);
+    w.padParameter(w.controller.getCurrentPad(), PadParam::kSampleALoopEnable)->setNormalizedValueAll(1.0f);
+    w.settle();
+}
+CEnvelopeDisplay* modEnvelopeDisplay(CUndoGestureWindow& w) {
+    return w.findVisible<CEnvelopeDisplay>([](CEnvelopeDisplay& d) { return d.getKind() == kModEnvelope; });
+}
+void chooseFromModEnvelopeMenu(CUndoGestureWindow& w, const char* entry) {
+    CEnvelopeDisplay* display = modEnvelopeDisplay(w);
+    ASSERT_NE(display, nullptr);
+    w.chooseFromMenu(inParentOf(w, display, display->getViewSize().left + display->getViewSize().getWidth() * 0.5,
+                                display->getViewSize().bottom - 4),
+                     entry, kRButton);
+}
+// The modulation envelope copied from its menu; then its attack time changes.
+void modEnvelopeCopied(CUndoGestureWindow& w) {
+    showLeftTab(w, 1);
+    chooseFromModEnvelopeMenu(w, "copy Mod. Envelope");
+    w.padParameter(w.controller.getCurrentPad(), PadParam::kModEnvAttackTime)->setNormalizedValueAll(0.7f);
+    w.settle();
+}
+// The single edition's Snap at Zero switch of layer A.
+void pressLayerSnapAtZero(CUndoGestureWindow& w) {
+    Nubra::ParameterProperty* snap = w.editor.getSnapAtZeroParameter(0);
+    auto* button =
+        w.findVisible<Tovik_ActionButton>([snap](Tovik_ActionButton& b) { return b.getParameterProperty() == snap; });
+    ASSERT_NE(button, nullptr) << "no Snap at Zero switch of layer A is shown";
+    w.click(w.centreOf(button));
+}
+
 const GestureRow kRows[] = {
     {.name = "PageKnob",
      .prepare = showFilterPage,
@@ -968,6 +1093,72 @@ const GestureRow kRows[] = {
      .gesture = switchRowToDrumKit,
      .stepName = "MIDI mode changed",
      .pageShown = kMidiPage},
+    {.name = "MidiModeOfAllPads",
+     .editions = kMulti,
+     .prepare = [](CUndoGestureWindow& w) { w.showPage(kMidiPage); },
+     .gesture = switchAllPadsToDrumKit,
+     .stepName = "MIDI mode changed",
+     .state = padMidiSettings,
+     .pageShown = kMidiPage},
+    {.name = "DrumKitNote",
+     .editions = kMulti,
+     .prepare = selectedPadInDrumKitMode,
+     .gesture = pickDrumKitNote,
+     .stepName = "DrumKit note changed",
+     .state = padMidiSettings,
+     .pageShown = kMidiPage},
+    {.name = "DrumKitNoteFill",
+     .editions = kMulti,
+     .prepare = selectedPadInDrumKitMode,
+     .gesture = fillEachDrumKitNote,
+     .stepName = "DrumKit note changed",
+     .state = padMidiSettings,
+     .pageShown = kMidiPage},
+    {.name = "SampleStartMarker",
+     .prepare = toneOnTheLoopTab,
+     .gesture = [](CUndoGestureWindow& w) { dragLoopMarker(w, CLoopDisplay::kSampleStartMarker, 40); },
+     .stepName = "param. change: ",
+     .namePrefixOnly = true,
+     .state = padParameters,
+     .pageShown = kModulationPage},
+    {.name = "LoopStartMarker",
+     .prepare = toneOnTheLoopTab,
+     .gesture = [](CUndoGestureWindow& w) { dragLoopMarker(w, CLoopDisplay::kLoopStartMarker, 40); },
+     .stepName = "param. change: ",
+     .namePrefixOnly = true,
+     .state = padParameters,
+     .pageShown = kModulationPage},
+    {.name = "LoopEndMarker",
+     .prepare = toneOnTheLoopTab,
+     .gesture = [](CUndoGestureWindow& w) { dragLoopMarker(w, CLoopDisplay::kLoopEndMarker, -40); },
+     .stepName = "param. change: ",
+     .namePrefixOnly = true,
+     .state = padParameters,
+     .pageShown = kModulationPage},
+    {.name = "SampleEndMarker",
+     .prepare = toneOnTheLoopTab,
+     .gesture = [](CUndoGestureWindow& w) { dragLoopMarker(w, CLoopDisplay::kSampleEndMarker, -40); },
+     .stepName = "param. change: ",
+     .namePrefixOnly = true,
+     .state = padParameters,
+     .pageShown = kModulationPage},
+    {.name = "LoopSettingsPaste",
+     .prepare = loopSettingsCopied,
+     .gesture = [](CUndoGestureWindow& w) { chooseFromLoopDisplayMenu(w, "paste loop settings"); },
+     .stepName = "paste loop settings",
+     .state = padParameters,
+     .pageShown = kModulationPage},
+    {.name = "ModEnvelopePaste",
+     .prepare = modEnvelopeCopied,
+     .gesture = [](CUndoGestureWindow& w) { chooseFromModEnvelopeMenu(w, "paste Mod. Envelope"); },
+     .stepName = "paste Mod Envelope",
+     .state = padParameters,
+     .pageShown = kModulationPage},
+    {.name = "LayerSnapAtZero",
+     .editions = kSingle,
+     .gesture = pressLayerSnapAtZero,
+     .stepName = "param. change: Snap at Zero",
+     .state = [](CUndoGestureWindow& w) { return std::to_string(w.editor.getSnapAtZeroParameter(0)->getValue()); }},
     {.name = "BankDropOnTile",
      .prepare = saveBankAndEmptyThePad,
      .gesture = dropBankOnSelectedTile,
