@@ -1031,6 +1031,27 @@ void turnPitchBend(CUndoGestureWindow& w) {
     w.settle();
 }
 
+// --- Typed amounts and the MIDI table's channel ---------------------------------------------
+
+// A double click on the amount cell opens its field; the amount is typed in per cent.
+void typeAmount(CUndoGestureWindow& w, int32_t row, const std::string& text) {
+    testing_support::click(w.frame, matrixCell(w, row, CModMatrixDB::kAmountColumn), kLButton | kDoubleClick,
+                           kLButton);
+    w.typeIntoOpenField(text);
+}
+void pickChannelInTheMidiTable(CUndoGestureWindow& w) {
+    CMidiStyleControl* style = w.findVisible<CMidiStyleControl>();
+    ASSERT_NE(style, nullptr);
+    const CRect cell = style->channelCell(w.controller.getCurrentPad());
+    w.chooseFromMenu(inParentOf(w, style, cell.getCenter().x, cell.getCenter().y), "Ch 3");
+}
+std::string padChannels(CUndoGestureWindow& w) {
+    std::string text;
+    for (int32_t pad = 0; pad < w.controller.getPadCount(); ++pad)
+        text += std::to_string(w.controller.getPadMidiChannel(pad)) + " ";
+    return text;
+}
+
 const GestureRow kRows[] = {
     {.name = "PageKnob",
      .prepare = showFilterPage,
@@ -1130,6 +1151,20 @@ const GestureRow kRows[] = {
      .namePrefixOnly = true,
      .state = matrixAmounts,
      .pageShown = kModulationPage},
+    {.name = "MatrixAmountTyped",
+     .prepare = showMatrixWithOneSlot,
+     .gesture = [](CUndoGestureWindow& w) { typeAmount(w, 0, "25"); },
+     .stepName = "param. change: ",
+     .namePrefixOnly = true,
+     .state = matrixAmounts,
+     .pageShown = kModulationPage},
+    {.name = "MidiTableChannel",
+     .editions = kMulti,
+     .prepare = [](CUndoGestureWindow& w) { w.showPage(kMidiPage); },
+     .gesture = pickChannelInTheMidiTable,
+     .stepName = "MIDI channel changed",
+     .state = padChannels,
+     .pageShown = kMidiPage},
     {.name = "TileKnob",
      .editions = kMulti,
      .gesture = turnTileKnob,
