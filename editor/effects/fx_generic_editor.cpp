@@ -143,6 +143,7 @@ void CFXGenericEditor::setViewSize(const CRect& rect, bool invalidate) {
 
 void CFXGenericEditor::setFrame(CFrame* frame) {
     CView::setFrame(frame);
+    m_presetNameUndo.attach(frame, &m_presetNameProperty);
     if (m_presetBrowser != nullptr) {
         m_presetBrowser->setFrame(frame);
     }

@@ -9,6 +9,7 @@
 #include "editor/browser/single_fx_preset_interface.h"
 #include "editor/effects/fx_editor_layout.h"
 #include "editor/main/drum_pad_views.h"
+#include "editor/undo/undo_property_registration.h"
 #include "engine/effects/fx_editor_interfaces.h"
 #include "framework/nubra/parameter_property.h"
 #include "gui/drawing/tovik_color.h"
@@ -146,6 +147,9 @@ protected:
     CPresetBrowser* m_presetBrowser = nullptr;
 
 private:
+    // The typed preset name is put back by undo while the editor is in a window; the editor
+    // outlives the window with its effect, so it is known only while it has a frame.
+    CUndoPropertyRegistration m_presetNameUndo;
     // Leaves the recorded parent and gives back the reference the parent's child list held.
     void leaveParent();
     bool m_containerHoldsReference = false;

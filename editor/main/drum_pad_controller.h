@@ -278,6 +278,8 @@ public:
     int32_t getPadDrumKitNote(int32_t pad) const;
     int32_t getPadShifterMode(int32_t pad) const;
     void setPadMidiMode(int32_t pad, int32_t mode);
+    // Every pad to the mode, as one undo step when recording is asked.
+    void setAllPadsMidiMode(int32_t mode);
     void setPadMidiChannel(int32_t pad, int32_t channel);
     void setPadDrumKitNote(int32_t pad, int32_t note);
     void setPadOutput(int32_t pad, int32_t bus);
@@ -286,7 +288,7 @@ public:
     void setPadsMidiChannelsIncremental();
     void setAllPadOutputsFirst();
     void setPadOutputsIncremental();
-    // mode 0 "fill each note", 1 "fill each white".
+    // mode 0 "fill each note", 1 "fill each white"; one undo step when recording is asked.
     void fillDrumKitNotes(int32_t startPad, int32_t mode);
     void setPadShifterMode(int32_t pad, int32_t mode);
     void setPadLayerIndicator(int32_t pad, int32_t layer, bool ok);

@@ -176,18 +176,29 @@ void CDrumPadController::setPadOutputsIncremental() {
     }
 }
 
+void CDrumPadController::setAllPadsMidiMode(int32_t mode) {
+    std::array<int32_t, kMaxPadCount> olds{}, news{};
+    for (int32_t pad = 0; pad < m_padCount; ++pad) {
+        const CSamplerPad* p = getPad(pad);
+        olds[std::size_t(pad)] = p != nullptr ? p->getMidiMode() : mode;
+        news[std::size_t(pad)] = mode;
+    }
+    recordAllPadsChange(PadSetting::midiMode, olds.data(), news.data(), kMidiModeStep);
+    for (int32_t pad = 0; pad < m_padCount; ++pad) {
+        if (CSamplerPad* p = getPad(pad))
+            p->setMidiMode(mode);
+    }
+    refreshMidiKeys();
+}
+
 void CDrumPadController::fillDrumKitNotes(int32_t startPad, int32_t mode) {
     CSamplerPad* start = getPad(startPad);
-    // Every pad of the fill is its own undo step, so the flag holds for the whole fill.
-    const bool record = m_recordUndo && m_undoRecorder != nullptr;
-    auto give = [&](int32_t pad, int32_t note) {
-        CSamplerPad* p = getPad(pad);
-        if (p == nullptr)
-            return;
-        if (record)
-            m_undoRecorder->recordPadSetting(PadSetting::drumKitNote, pad, p->getDrumNote(), note, kDrumKitNoteStep);
-        p->setDrumNote(note);
-    };
+    // The notes are worked out first so that the whole fill is one undo step, recorded before
+    // any pad changes.
+    std::array<int32_t, kMaxPadCount> olds{}, news{};
+    for (int32_t pad = 0; pad < m_padCount; ++pad)
+        olds[std::size_t(pad)] = news[std::size_t(pad)] = getPadDrumKitNote(pad);
+    auto give = [&](int32_t pad, int32_t note) { news[std::size_t(pad)] = note; };
     if (start != nullptr && mode == 0) {
         int32_t note = start->getDrumNote();
         for (int32_t pad = startPad; pad < m_padCount; ++pad) {
@@ -225,7 +236,14 @@ void CDrumPadController::fillDrumKitNotes(int32_t startPad, int32_t mode) {
             }
         }
     }
+    if (start != nullptr)
+        recordAllPadsChange(PadSetting::drumKitNote, olds.data(), news.data(), kDrumKitNoteStep);
     m_recordUndo = false;
+    for (int32_t pad = 0; pad < m_padCount; ++pad) {
+        CSamplerPad* p = getPad(pad);
+        if (p != nullptr && news[std::size_t(pad)] != olds[std::size_t(pad)])
+            p->setDrumNote(news[std::size_t(pad)]);
+    }
     refreshMidiKeys();
 }
 

@@ -160,8 +160,14 @@ void CMidiStyleControl::setPadMode(int32_t pad, int32_t mode) {
 }
 
 void CMidiStyleControl::setAllModes(int32_t mode) {
-    for (int32_t pad = 0; pad < kMaxPadCount && m_controller != nullptr && pad < m_controller->getPadCount(); ++pad)
-        setPadMode(pad, mode);
+    if (m_controller == nullptr)
+        return;
+    m_controller->setRecordUndo(true);
+    m_controller->setAllPadsMidiMode(mode);
+    for (int32_t pad = 0; pad < kMaxPadCount && pad < m_controller->getPadCount(); ++pad) {
+        m_modes[std::size_t(pad)] = mode;
+        m_target[std::size_t(pad)] = mode * kFullLevel;
+    }
     sendToFrame(kNotifyPadMidiChannelChanged);
 }
 

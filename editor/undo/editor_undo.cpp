@@ -445,7 +445,6 @@ void CEditorUndo::applyUndoStep(CUndoStep* step, bool redo) {
         break;
     case kTGPresetStep:
     case kArpPresetStep:
-    case kChordPresetStep:
         applyPatternPreset(*step, redo);
         break;
     case kModSourceStep:

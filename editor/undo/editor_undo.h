@@ -75,9 +75,7 @@ public:
         kTGPresetStep = 27,
         kArpPresetStep = 28,
         kParameterListStep = 29,
-        kChordPresetStep = 30,
     };
-    static constexpr const char* kChordPresetStepName = "load chord preset";
     static constexpr const char* kParameterStepName = "param. change: ";
     static constexpr const char* kPadNameStepName = "Pad Name Change";
     // 'nAm3': a pad tile's name property.
@@ -119,13 +117,12 @@ public:
     void recordParameterValuesUndo(const char* name, int32_t pad, const int32_t* indices, const float* after,
                                    const float* before, int32_t count) override;
 
-    // Envelope, pattern and chord preset loads; recorded only while the pages' preset states are
-    // set.
+    // Envelope and pattern preset loads; recorded only while the pages' preset states are set. A
+    // chord preset load records nothing.
     void setPresetStates(IUndoPresetStates* states) { m_presetStates = states; }
     void recordEnvelopePresetUndo(int32_t pad, int32_t envelope, const char* path) override;
     void recordTGPresetUndo(int32_t pad, const char* path, const char* name);
     void recordArpPresetUndo(int32_t pad, const char* path, const char* name);
-    void recordChordPresetUndo(int32_t pad, const char* path, const char* name);
 
     // Two-part steps: begin takes the state before and returns the block (free it with delete[]
     // when the action is dropped); commit adds the state after and records it.

@@ -466,14 +466,7 @@ namespace {
 
 // The preset kind each pattern preset step keeps.
 IUndoPresetStates::PatternKind patternKindOf(int32_t type) {
-    switch (type) {
-    case CEditorUndo::kTGPresetStep:
-        return IUndoPresetStates::kTranceGate;
-    case CEditorUndo::kArpPresetStep:
-        return IUndoPresetStates::kArpeggiator;
-    default:
-        return IUndoPresetStates::kChorder;
-    }
+    return type == CEditorUndo::kTGPresetStep ? IUndoPresetStates::kTranceGate : IUndoPresetStates::kArpeggiator;
 }
 
 } // namespace
@@ -526,10 +519,6 @@ void CEditorUndo::recordTGPresetUndo(int32_t pad, const char* path, const char* 
 
 void CEditorUndo::recordArpPresetUndo(int32_t pad, const char* path, const char* name) {
     recordPatternPreset(kArpPresetStep, pad, path, name);
-}
-
-void CEditorUndo::recordChordPresetUndo(int32_t pad, const char* path, const char* name) {
-    recordPatternPreset(kChordPresetStep, pad, path, name);
 }
 
 void CEditorUndo::applyEnvelopePreset(const CUndoStep& step, bool redo) {

@@ -172,11 +172,19 @@ TEST_F(PadMidiTest, DrumKitNoteFillsFollowNotesOrWhiteKeysAndWrapAtTheTop) {
     }
 }
 
-TEST_F(PadMidiTest, AFillRecordsEachPadItChangesWhenAsked) {
+TEST_F(PadMidiTest, AFillIsOneStepOfEveryPadWhenAsked) {
     controller.setPadDrumKitNote(13, 60);
+    std::vector<int32_t> before;
+    for (int32_t pad = 0; pad < 16; ++pad)
+        before.push_back(controller.getPadDrumKitNote(pad));
     controller.setRecordUndo(true);
     controller.fillDrumKitNotes(13, 0);
-    EXPECT_EQ(undo.steps.size(), 3u);
+    // Every pad's note before and after; only those from the start pad on change.
+    std::string all;
+    for (int32_t pad = 0; pad < 16; ++pad)
+        all += std::to_string(before[std::size_t(pad)]) + ">" + std::to_string(pad < 13 ? before[std::size_t(pad)] : 47 + pad) +
+               (pad < 15 ? "," : "");
+    EXPECT_EQ(undo.steps, (std::vector<std::string>{"DrumKit note changed:" + std::to_string(int(PadSetting::drumKitNote)) + ":" + all}));
     EXPECT_FALSE(controller.isRecordUndo());
     controller.fillDrumKitNotes(13, 5); // no such fill
     EXPECT_EQ(controller.getPadDrumKitNote(14), 61);

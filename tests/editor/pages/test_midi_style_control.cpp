@@ -68,17 +68,14 @@ public:
     CMidiStyleControl* control = nullptr;
 };
 
-TEST_F(MidiStyleControlTest, TheHeadersDrumKitButtonSwitchesEveryPadWithAnUndoStepEach) {
+TEST_F(MidiStyleControlTest, TheHeadersDrumKitButtonSwitchesEveryPadInOneUndoStep) {
     EXPECT_TRUE(control->isNoPadDrumKit());
     EXPECT_FALSE(control->isEveryPadDrumKit());
     clickCell(control->drumKitButton(-1));
     for (int32_t pad = 0; pad < 16; ++pad)
         EXPECT_EQ(controller.getPadMidiMode(pad), 1) << pad;
-    ASSERT_EQ(undo.steps.size(), 16u);
-    for (int32_t pad = 0; pad < 16; ++pad) {
-        EXPECT_EQ(undo.steps[std::size_t(pad)].setting, PadSetting::midiMode);
-        EXPECT_EQ(undo.steps[std::size_t(pad)].pad, pad);
-    }
+    EXPECT_TRUE(undo.steps.empty()) << "no step of a single pad";
+    EXPECT_EQ(undo.allPadSteps, 1);
     EXPECT_TRUE(control->isEveryPadDrumKit());
     EXPECT_FALSE(control->isNoPadDrumKit());
     EXPECT_TRUE(received(kNotifyPadMidiChannelChanged));

@@ -90,7 +90,7 @@ TEST_F(EditorUndoSessionTest, TheControllersPadSettingsRecordThroughTheSession) 
 
 // Without any window: the session's own preset states serve the steps, so a step recorded in a
 // window that has closed still applies.
-TEST_F(EditorUndoSessionTest, PatternAndChordPresetLoadsUndoWithoutAWindow) {
+TEST_F(EditorUndoSessionTest, PatternPresetLoadsUndoWithoutAWindow) {
     struct Case {
         const char* name;
         IPadPresetFiles::Kind kind;
@@ -104,9 +104,6 @@ TEST_F(EditorUndoSessionTest, PatternAndChordPresetLoadsUndoWithoutAWindow) {
          &CDrumPadController::getTGPresetName, &CDrumPadController::setTGPresetName},
         {"arpPreset", IPadPresetFiles::kArpeggiator, PadParam::kArpSpeed, 4.0f, 9.0f, &CEditorUndo::recordArpPresetUndo,
          &CDrumPadController::getArpPresetName, &CDrumPadController::setArpPresetName},
-        {"chordPreset", IPadPresetFiles::kChorder, PadParam::kChorderOffset1, 7.0f, -5.0f,
-         &CEditorUndo::recordChordPresetUndo, &CDrumPadController::getChorderPresetName,
-         &CDrumPadController::setChorderPresetName},
     };
     CDrumPadController& controller = fixture.controller();
     IPadPresetFiles* files = padPresetFiles(&controller, 4);

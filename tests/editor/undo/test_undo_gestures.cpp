@@ -6,21 +6,27 @@
 // that record nothing leave the history as it was. One row per kind of edit.
 #include "editor/browser/preset_browser.h"
 #include "editor/displays/drum_pad.h"
+#include "editor/displays/loop_display.h"
 #include "editor/displays/pad_tile_controls.h"
 #include "editor/effects/fx_eq_editors.h"
 #include "editor/effects/fx_generic_editor.h"
 #include "editor/effects/fx_impulse_views.h"
 #include "editor/effects/fx_list_view.h"
 #include "editor/main/bank_name_field.h"
+#include "editor/main/drum_pad_tambra_overlay.h"
 #include "editor/main/global_memory_button.h"
 #include "editor/main/pad_files.h"
 #include "editor/pages/arp_tg_page.h"
 #include "editor/pages/envelope_display_container.h"
+#include "editor/pages/envelope_preset_browser.h"
+#include "editor/pages/envelope_preset_file.h"
 #include "editor/pages/fx_page.h"
 #include "editor/pages/fx_preset_interface.h"
 #include "editor/pages/midi_page.h"
 #include "editor/pages/midi_style_control.h"
 #include "editor/pages/mod_matrix_list.h"
+#include "editor/pages/mod_page.h"
+#include "editor/pages/mod_page_button_bar.h"
 #include "editor/pages/pad_following_controls.h"
 #include "editor/pages/pattern_arp_display.h"
 #include "editor/pages/trance_gate_display.h"
@@ -30,12 +36,17 @@
 #include "engine/effects/insert_fx.h"
 #include "engine/modulation/mod_editor_hooks.h"
 #include "engine/modulation/mod_handler.h"
+#include "engine/voice/tambra_mode.h"
+#include "engine/voice/voice_handler.h"
+#include "framework/core/registry.h"
+#include "framework/nubra/parameter_display.h"
 #include "gui/views/action_button.h"
 #include "gui/views/anim_knob.h"
 #include "gui/views/data_browser_view.h"
 #include "gui/views/text_edit.h"
 #include "tests/editor/effects/impulse_file.h"
 #include "tests/editor/main/pad_area_test_support.h"
+#include "tests/instrument/sibling/sibling_test_support.h"
 #include "tests/support/editor/undo_gesture_window.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +56,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -83,6 +95,12 @@ struct GestureRow {
     // Checks the editor shown after undo and after redo (an effect's editor), when the page is not
     // all that matters.
     void (*checkShown)(CUndoGestureWindow&) = nullptr;
+    // The step is listed, but undoing and redoing it change nothing.
+    bool appliesNothing = false;
+    // The sibling instrument is installed while the row runs.
+    bool sibling = false;
+    // The control springs back when it is let go, so the gesture leaves the state as it was.
+    bool springsBack = false;
 };
 
 void PrintTo(const GestureRow& row, std::ostream* out) {
@@ -354,12 +372,8 @@ CModHandler* matrix(CUndoGestureWindow& w) {
 CModPageListView* matrixList(CUndoGestureWindow& w) {
     return w.findVisible<CModPageListView>();
 }
-// The centre of a cell of the list, in the frame; the row is scrolled into view first.
-CPoint matrixCell(CUndoGestureWindow& w, int32_t row, int32_t column) {
-    CModPageListView* list = matrixList(w);
-    EXPECT_NE(list, nullptr);
-    if (list == nullptr)
-        return CPoint();
+// The centre of a cell of a list, in the frame; the row is scrolled into view first.
+CPoint browserCell(CUndoGestureWindow& w, CDataBrowser* list, int32_t row, int32_t column) {
     list->scrollRowIntoView(row);
     w.settle();
     CRect cell;
@@ -369,6 +383,11 @@ CPoint matrixCell(CUndoGestureWindow& w, int32_t row, int32_t column) {
     const CRect at = w.frameRectOf(rows);
     return CPoint(at.left + cell.getCenter().x - rows->getViewSize().left,
                   at.top + cell.getCenter().y - rows->getViewSize().top);
+}
+CPoint matrixCell(CUndoGestureWindow& w, int32_t row, int32_t column) {
+    CModPageListView* list = matrixList(w);
+    EXPECT_NE(list, nullptr);
+    return list != nullptr ? browserCell(w, list, row, column) : CPoint();
 }
 CPoint matrixHeaderSwitch(CUndoGestureWindow& w) {
     CModPageListView* list = matrixList(w);
@@ -754,6 +773,11 @@ void wheelOverBar(CUndoGestureWindow& w, CPresetNameBar& bar) {
     w.frame->onWheel(w.inView(bar.getBar(), 2, 2), -1.0f, 0);
     w.settle();
 }
+void chooseFromPatternBarMenu(CUndoGestureWindow& w, CPresetNameBar& bar, const char* entry) {
+    CPresetBrowser* browser = bar.getBar();
+    ASSERT_NE(browser, nullptr);
+    w.chooseFromMenu(inFrame(w, browser, browser->getMenuRect().getCenter()), entry);
+}
 
 // The MIDI page's drum-kit button of the selected pad's row.
 void switchRowToDrumKit(CUndoGestureWindow& w) {
@@ -761,6 +785,290 @@ void switchRowToDrumKit(CUndoGestureWindow& w) {
     ASSERT_NE(style, nullptr);
     const CRect button = style->drumKitButton(w.controller.getCurrentPad());
     w.click(inParentOf(w, style, button.getCenter().x, button.getCenter().y));
+}
+
+// The MIDI page's header button that puts every pad in drum-kit mode.
+void switchAllPadsToDrumKit(CUndoGestureWindow& w) {
+    CMidiStyleControl* style = w.findVisible<CMidiStyleControl>();
+    ASSERT_NE(style, nullptr);
+    const CRect button = style->drumKitButton(0);
+    w.click(inParentOf(w, style, button.getCenter().x, style->getViewSize().top + CMidiStyleControl::kRowHeight / 2));
+}
+// Every pad's MIDI mode and drum-kit note.
+std::string padMidiSettings(CUndoGestureWindow& w) {
+    std::string text;
+    for (int32_t pad = 0; pad < w.controller.getPadCount(); ++pad)
+        text += std::to_string(w.controller.getPadMidiMode(pad)) + "/" +
+                std::to_string(w.controller.getPadDrumKitNote(pad)) + " ";
+    return text;
+}
+// The MIDI page with the selected pad in drum-kit mode on a note of its own.
+void selectedPadInDrumKitMode(CUndoGestureWindow& w) {
+    w.showPage(kMidiPage);
+    switchRowToDrumKit(w);
+    w.controller.setPadDrumKitNote(w.controller.getCurrentPad(), 60);
+    w.settle();
+}
+CPoint drumKitNoteCell(CUndoGestureWindow& w) {
+    CMidiStyleControl* style = w.findVisible<CMidiStyleControl>();
+    EXPECT_NE(style, nullptr);
+    if (style == nullptr)
+        return CPoint();
+    const CRect cell = style->noteCell(w.controller.getCurrentPad());
+    return inParentOf(w, style, cell.getCenter().x, cell.getCenter().y);
+}
+void pickDrumKitNote(CUndoGestureWindow& w) {
+    char name[16];
+    Nubra::getMidiNoteName(64, name, int32_t(sizeof name));
+    w.chooseFromMenu(drumKitNoteCell(w), name);
+}
+void fillEachDrumKitNote(CUndoGestureWindow& w) {
+    w.chooseFromMenu(drumKitNoteCell(w), "fill each note", kRButton);
+}
+
+// --- The loop display and the modulation envelope ---------------------------------------------
+
+CModPage* modPage(CUndoGestureWindow& w) {
+    return w.findVisible<CModPage>();
+}
+// A tab of the modulation page's left half: 0 the loop, 1 the modulation envelope.
+void showLeftTab(CUndoGestureWindow& w, int32_t tab) {
+    w.showPage(kModulationPage);
+    CModPage* page = modPage(w);
+    ASSERT_NE(page, nullptr);
+    CModPageButtonBar* bar = page->getLoopBar();
+    CRect button = bar->getHitRect(tab);
+    CView::rectToAncestor(w.frame, bar, button);
+    w.click(button.getCenter());
+    ASSERT_EQ(bar->getSelectedIndex(), tab);
+    w.frame->draw(nullptr); // the displays place their markers and nodes by a drawing
+}
+CLoopDisplay* pageLoopDisplay(CUndoGestureWindow& w) {
+    CModPage* page = modPage(w);
+    return page == nullptr
+               ? nullptr
+               : testing_support::findView<CLoopDisplay>(page, [](CLoopDisplay& d) { return d.isVisibleInParents(); });
+}
+// A tone whose loop ends before the sample does; the loop's centre, which follows its points,
+// is where they place it.
+void toneOnTheLoopTab(CUndoGestureWindow& w) {
+    loadToneOnSelectedPad(w);
+    w.padParameter(w.controller.getCurrentPad(), PadParam::kSampleALoopEnd)->setNormalizedValueAll(0.9f);
+    showLeftTab(w, 0);
+    ASSERT_NE(pageLoopDisplay(w), nullptr);
+}
+// A marker's handle, pressed and dragged sideways.
+void dragLoopMarker(CUndoGestureWindow& w, int32_t marker, double dx) {
+    CLoopDisplay* display = pageLoopDisplay(w);
+    ASSERT_NE(display, nullptr);
+    const CRect& size = display->getViewSize();
+    const double x = size.left + display->timeToX(display->getMarkerTime(marker)) - display->getWaveRect().left;
+    const double h = size.getHeight();
+    // Each handle's own place, clear of the other markers' lines.
+    const CPoint handle[CLoopDisplay::kMarkerCount] = {CPoint(x, size.top + 5), CPoint(x + 4, size.top + 15),
+                                                       CPoint(x - 4, size.top + h - 25), CPoint(x, size.top + h - 15)};
+    w.drag(inParentOf(w, display, handle[marker].x, handle[marker].y), dx, 0);
+}
+void chooseFromLoopDisplayMenu(CUndoGestureWindow& w, const char* entry) {
+    CLoopDisplay* display = pageLoopDisplay(w);
+    ASSERT_NE(display, nullptr);
+    w.chooseFromMenu(w.centreOf(display), entry, kRButton);
+}
+// The loop settings copied from the display's menu; then the loop start moves.
+void loopSettingsCopied(CUndoGestureWindow& w) {
+    toneOnTheLoopTab(w);
+    chooseFromLoopDisplayMenu(w, "copy loop settings");
+    w.padParameter(w.controller.getCurrentPad(), PadParam::kSampleALoopStart)->setNormalizedValueAll(0.4f);
+    w.padParameter(w.controller.getCurrentPad(), PadParam::kSampleALoopEnable)->setNormalizedValueAll(1.0f);
+    w.settle();
+}
+CEnvelopeDisplay* modEnvelopeDisplay(CUndoGestureWindow& w) {
+    return w.findVisible<CEnvelopeDisplay>([](CEnvelopeDisplay& d) { return d.getKind() == kModEnvelope; });
+}
+void chooseFromModEnvelopeMenu(CUndoGestureWindow& w, const char* entry) {
+    CEnvelopeDisplay* display = modEnvelopeDisplay(w);
+    ASSERT_NE(display, nullptr);
+    w.chooseFromMenu(inParentOf(w, display, display->getViewSize().left + display->getViewSize().getWidth() * 0.5,
+                                display->getViewSize().bottom - 4),
+                     entry, kRButton);
+}
+// The modulation envelope copied from its menu; then its attack time changes.
+void modEnvelopeCopied(CUndoGestureWindow& w) {
+    showLeftTab(w, 1);
+    chooseFromModEnvelopeMenu(w, "copy Mod. Envelope");
+    w.padParameter(w.controller.getCurrentPad(), PadParam::kModEnvAttackTime)->setNormalizedValueAll(0.7f);
+    w.settle();
+}
+// The single edition's Snap at Zero switch of layer A.
+void pressLayerSnapAtZero(CUndoGestureWindow& w) {
+    Nubra::ParameterProperty* snap = w.editor.getSnapAtZeroParameter(0);
+    auto* button =
+        w.findVisible<Tovik_ActionButton>([snap](Tovik_ActionButton& b) { return b.getParameterProperty() == snap; });
+    ASSERT_NE(button, nullptr) << "no Snap at Zero switch of layer A is shown";
+    w.click(w.centreOf(button));
+}
+
+// --- The sibling instrument's mode and freeze -------------------------------------------------
+
+// The stand-in sibling library registered as its installer does, while a row runs; afterwards
+// the process forgets it again, so other suites see no sibling.
+class SiblingInstalled {
+public:
+    SiblingInstalled() {
+        forgetTambraLibraryPath();
+        registered = writeRegistryString(registryKeyPath(kRegistryVendor, kRegistryPluginsKey).c_str(),
+                                         "Tambra VST x64", InstrumentTest::kStandInLibrary.c_str());
+    }
+    ~SiblingInstalled() { forgetTambraLibraryPath(); }
+    SiblingInstalled(const SiblingInstalled&) = delete;
+    SiblingInstalled& operator=(const SiblingInstalled&) = delete;
+
+    bool registered = false;
+};
+
+CTambraMode& selectedSiblingMode(CUndoGestureWindow& w) {
+    return w.fixture.data().getPad(w.controller.getCurrentPad())->getVoiceHandler().getTambraMode();
+}
+// Whether the selected pad hosts the sibling and is frozen, and what its tile's freeze button shows.
+std::string siblingState(CUndoGestureWindow& w) {
+    CTambraMode& mode = selectedSiblingMode(w);
+    std::string text = "mode " + std::to_string(mode.isOn()) + " frozen " + std::to_string(mode.isFrozen());
+    CDrumPad* tile = selectedTile(w);
+    if (tile != nullptr && tile->children().siblingOverlay != nullptr)
+        text += " button " + std::to_string(tile->children().siblingOverlay->getFreezeParameter().getValue());
+    return text;
+}
+void chooseTambraModeFromTheTileMenu(CUndoGestureWindow& w) {
+    chooseFromTileMenu(w, "Tambra Mode");
+}
+// The selected pad switched into the sibling's mode from its tile's menu, its overlay shown.
+void selectedPadHostsTheSibling(CUndoGestureWindow& w) {
+    chooseTambraModeFromTheTileMenu(w);
+    ASSERT_TRUE(selectedSiblingMode(w).isOn()) << "the pad did not take the sibling's mode";
+    ASSERT_TRUE(selectedSiblingMode(w).hasInstance()) << "the pad hosts no sibling";
+}
+void pressFreeze(CUndoGestureWindow& w) {
+    CDrumPad* tile = selectedTile(w);
+    ASSERT_NE(tile, nullptr);
+    CDrumPad_TambraOverlay* overlay = tile->children().siblingOverlay;
+    ASSERT_NE(overlay, nullptr);
+    ASSERT_TRUE(overlay->isVisibleInParents()) << "the tile shows no sibling overlay";
+    w.click(w.centreOf(overlay->getFreezeButton()));
+}
+
+// --- The envelope preset list --------------------------------------------------------------
+
+CEnvelopePresetBrowser* ampPresetList(CUndoGestureWindow& w) {
+    return w.findVisible<CEnvelopePresetBrowser>(
+        [](CEnvelopePresetBrowser& list) { return list.getKind() == kAmpEnvelopePreset; });
+}
+// The amplitude envelope with a longer attack saved as the preset "Slow" in the list's folder;
+// then the attack is as before.
+void slowAmpPresetSaved(CUndoGestureWindow& w) {
+    w.showPage(kAmpPage);
+    CEnvelopePresetBrowser* list = ampPresetList(w);
+    ASSERT_NE(list, nullptr);
+    const int32_t pad = w.controller.getCurrentPad();
+    Nubra::ParameterProperty* attack = w.padParameter(pad, PadParam::kVCOAttackTime);
+    const float kept = attack->getNormalizedValue();
+    attack->setNormalizedValueAll(0.6f);
+    const std::vector<uint8_t> preset = writeEnvelopePreset(&w.controller, pad, kAmpEnvelopePreset);
+    ASSERT_FALSE(preset.empty());
+    std::filesystem::create_directories(list->getPresetDB()->getFolder());
+    std::ofstream(list->getPresetDB()->pathOf("Slow"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(preset.data()), std::streamsize(preset.size()));
+    attack->setNormalizedValueAll(kept);
+    list->getPresetDB()->refresh();
+    list->recalculateLayout(false);
+    w.settle();
+}
+// A double click on the list's first row loads it.
+void doubleClickTheFirstPreset(CUndoGestureWindow& w) {
+    CEnvelopePresetBrowser* list = ampPresetList(w);
+    ASSERT_NE(list, nullptr);
+    testing_support::click(w.frame, browserCell(w, list, 0, 0), kLButton | kDoubleClick, kLButton);
+    w.settle();
+}
+std::string ampEnvelope(CUndoGestureWindow& w) {
+    const char* name = w.controller.getEnvelopePresetName(w.controller.getCurrentPad(), kAmpEnvelopePreset);
+    return padParameters(w) + "name " + (name != nullptr ? name : "");
+}
+
+// --- The effect's preset name field ----------------------------------------------------------
+
+void renameTheDelaysPreset(CUndoGestureWindow& w) {
+    CFXGenericEditor* editor = shownEditor(w);
+    ASSERT_NE(editor, nullptr);
+    Nubra::ParameterProperty* name = &editor->getPresetNameProperty();
+    typeInto(w, w.findVisible<Tovik_TextEdit>([name](Tovik_TextEdit& f) { return f.getParameterProperty() == name; }),
+             "Typed");
+}
+
+// --- The memory button ---------------------------------------------------------------------
+
+void chooseFromMemoryButton(CUndoGestureWindow& w, const char* entry) {
+    CGlobalMemoryButton* button = w.findVisible<CGlobalMemoryButton>();
+    ASSERT_NE(button, nullptr);
+    w.chooseFromMenu(w.centreOf(button), entry);
+}
+
+// Several tones in one folder, so that a random step lands on another; the selected pad plays
+// the first on both layers.
+void loadFirstOfSeveralTones(CUndoGestureWindow& w) {
+    loadFirstOfTwoTones(w);
+    const std::filesystem::path folder = w.fixture.machine.temp / "kit";
+    for (const char* name : {"c.wav", "d.wav", "e.wav", "f.wav", "g.wav", "h.wav"})
+        std::filesystem::copy_file(toneFile(w), folder / name, std::filesystem::copy_options::overwrite_existing);
+    w.settle();
+}
+
+// --- The tile's own buttons and menus that change no setting of the undo history -------------
+
+void pressTheTilesNextSample(CUndoGestureWindow& w) {
+    CDrumPad* tile = selectedTile(w);
+    ASSERT_NE(tile, nullptr);
+    ASSERT_NE(tile->children().next, nullptr);
+    ASSERT_TRUE(tile->children().next->isVisibleInParents());
+    w.click(w.centreOf(tile->children().next));
+}
+std::string selectedVoiceLimit(CUndoGestureWindow& w) {
+    return std::to_string(w.fixture.data().getPad(w.controller.getCurrentPad())->getVoiceHandler().getVoiceLimit());
+}
+// The wheel bends while it is held and springs back to the middle when it is let go.
+void turnPitchBend(CUndoGestureWindow& w) {
+    Nubra::ParameterProperty* bend = w.padParameter(w.controller.getCurrentPad(), PadParam::kPitchBend);
+    auto* control =
+        w.findVisible<Tovik_AnimKnob>([bend](Tovik_AnimKnob& k) { return k.getParameterProperty() == bend; });
+    ASSERT_NE(control, nullptr) << "no pitch bend wheel is shown";
+    const float rest = bend->getValue();
+    const CPoint from = w.centreOf(control);
+    testing_support::press(w.frame, from, kLButton);
+    for (int dy = 2; dy <= 30; dy += 2)
+        testing_support::move(w.frame, CPoint(from.x, from.y - dy), kLButton);
+    EXPECT_NE(bend->getValue(), rest) << "the wheel did not bend";
+    testing_support::release(w.frame, CPoint(from.x, from.y - 30), kLButton);
+    w.settle();
+}
+
+// --- Typed amounts and the MIDI table's channel ---------------------------------------------
+
+// A double click on the amount cell opens its field; the amount is typed in per cent.
+void typeAmount(CUndoGestureWindow& w, int32_t row, const std::string& text) {
+    testing_support::click(w.frame, matrixCell(w, row, CModMatrixDB::kAmountColumn), kLButton | kDoubleClick,
+                           kLButton);
+    w.typeIntoOpenField(text);
+}
+void pickChannelInTheMidiTable(CUndoGestureWindow& w) {
+    CMidiStyleControl* style = w.findVisible<CMidiStyleControl>();
+    ASSERT_NE(style, nullptr);
+    const CRect cell = style->channelCell(w.controller.getCurrentPad());
+    w.chooseFromMenu(inParentOf(w, style, cell.getCenter().x, cell.getCenter().y), "Ch 3");
+}
+std::string padChannels(CUndoGestureWindow& w) {
+    std::string text;
+    for (int32_t pad = 0; pad < w.controller.getPadCount(); ++pad)
+        text += std::to_string(w.controller.getPadMidiChannel(pad)) + " ";
+    return text;
 }
 
 const GestureRow kRows[] = {
@@ -874,6 +1182,20 @@ const GestureRow kRows[] = {
      .namePrefixOnly = true,
      .state = matrixAmounts,
      .pageShown = kModulationPage},
+    {.name = "MatrixAmountTyped",
+     .prepare = showMatrixWithOneSlot,
+     .gesture = [](CUndoGestureWindow& w) { typeAmount(w, 0, "25"); },
+     .stepName = "param. change: ",
+     .namePrefixOnly = true,
+     .state = matrixAmounts,
+     .pageShown = kModulationPage},
+    {.name = "MidiTableChannel",
+     .editions = kMulti,
+     .prepare = [](CUndoGestureWindow& w) { w.showPage(kMidiPage); },
+     .gesture = pickChannelInTheMidiTable,
+     .stepName = "MIDI channel changed",
+     .state = padChannels,
+     .pageShown = kMidiPage},
     {.name = "TileKnob",
      .editions = kMulti,
      .gesture = turnTileKnob,
@@ -999,6 +1321,72 @@ const GestureRow kRows[] = {
      .gesture = switchRowToDrumKit,
      .stepName = "MIDI mode changed",
      .pageShown = kMidiPage},
+    {.name = "MidiModeOfAllPads",
+     .editions = kMulti,
+     .prepare = [](CUndoGestureWindow& w) { w.showPage(kMidiPage); },
+     .gesture = switchAllPadsToDrumKit,
+     .stepName = "MIDI mode changed",
+     .state = padMidiSettings,
+     .pageShown = kMidiPage},
+    {.name = "DrumKitNote",
+     .editions = kMulti,
+     .prepare = selectedPadInDrumKitMode,
+     .gesture = pickDrumKitNote,
+     .stepName = "DrumKit note changed",
+     .state = padMidiSettings,
+     .pageShown = kMidiPage},
+    {.name = "DrumKitNoteFill",
+     .editions = kMulti,
+     .prepare = selectedPadInDrumKitMode,
+     .gesture = fillEachDrumKitNote,
+     .stepName = "DrumKit note changed",
+     .state = padMidiSettings,
+     .pageShown = kMidiPage},
+    {.name = "SampleStartMarker",
+     .prepare = toneOnTheLoopTab,
+     .gesture = [](CUndoGestureWindow& w) { dragLoopMarker(w, CLoopDisplay::kSampleStartMarker, 40); },
+     .stepName = "param. change: ",
+     .namePrefixOnly = true,
+     .state = padParameters,
+     .pageShown = kModulationPage},
+    {.name = "LoopStartMarker",
+     .prepare = toneOnTheLoopTab,
+     .gesture = [](CUndoGestureWindow& w) { dragLoopMarker(w, CLoopDisplay::kLoopStartMarker, 40); },
+     .stepName = "param. change: ",
+     .namePrefixOnly = true,
+     .state = padParameters,
+     .pageShown = kModulationPage},
+    {.name = "LoopEndMarker",
+     .prepare = toneOnTheLoopTab,
+     .gesture = [](CUndoGestureWindow& w) { dragLoopMarker(w, CLoopDisplay::kLoopEndMarker, -40); },
+     .stepName = "param. change: ",
+     .namePrefixOnly = true,
+     .state = padParameters,
+     .pageShown = kModulationPage},
+    {.name = "SampleEndMarker",
+     .prepare = toneOnTheLoopTab,
+     .gesture = [](CUndoGestureWindow& w) { dragLoopMarker(w, CLoopDisplay::kSampleEndMarker, -40); },
+     .stepName = "param. change: ",
+     .namePrefixOnly = true,
+     .state = padParameters,
+     .pageShown = kModulationPage},
+    {.name = "LoopSettingsPaste",
+     .prepare = loopSettingsCopied,
+     .gesture = [](CUndoGestureWindow& w) { chooseFromLoopDisplayMenu(w, "paste loop settings"); },
+     .stepName = "paste loop settings",
+     .state = padParameters,
+     .pageShown = kModulationPage},
+    {.name = "ModEnvelopePaste",
+     .prepare = modEnvelopeCopied,
+     .gesture = [](CUndoGestureWindow& w) { chooseFromModEnvelopeMenu(w, "paste Mod. Envelope"); },
+     .stepName = "paste Mod Envelope",
+     .state = padParameters,
+     .pageShown = kModulationPage},
+    {.name = "LayerSnapAtZero",
+     .editions = kSingle,
+     .gesture = pressLayerSnapAtZero,
+     .stepName = "param. change: Snap at Zero",
+     .state = [](CUndoGestureWindow& w) { return std::to_string(w.editor.getSnapAtZeroParameter(0)->getValue()); }},
     {.name = "BankDropOnTile",
      .prepare = saveBankAndEmptyThePad,
      .gesture = dropBankOnSelectedTile,
@@ -1019,6 +1407,83 @@ const GestureRow kRows[] = {
      .gesture = pressSnapAtZero,
      .stepName = "param. change: Snap at Zero",
      .state = [](CUndoGestureWindow& w) { return switchValue(w, "Snap at Zero"); }},
+    {.name = "TambraModeOn",
+     .gesture = chooseTambraModeFromTheTileMenu,
+     .stepName = "activate Tambra mode",
+     .state = siblingState,
+     .appliesNothing = true,
+     .sibling = true},
+    {.name = "TambraModeOff",
+     .prepare = selectedPadHostsTheSibling,
+     .gesture = chooseTambraModeFromTheTileMenu,
+     .stepName = "activate Tambra mode",
+     .state = siblingState,
+     .appliesNothing = true,
+     .sibling = true},
+    {.name = "TambraFreeze",
+     .prepare = selectedPadHostsTheSibling,
+     .gesture = pressFreeze,
+     .stepName = "param. change: Freeze Tambra State",
+     .state = siblingState,
+     .sibling = true},
+    {.name = "EnvelopePresetLoad",
+     .prepare = slowAmpPresetSaved,
+     .gesture = doubleClickTheFirstPreset,
+     .stepName = "load env. preset Slow",
+     .state = ampEnvelope,
+     .pageShown = kAmpPage},
+    {.name = "SingleEffectPresetNameField",
+     .prepare = twoEffectsDelayOpen,
+     .gesture = renameTheDelaysPreset,
+     .stepName = "param. change: ",
+     .namePrefixOnly = true,
+     .state = effectsState,
+     .pageShown = kEffectPage},
+    {.name = "GlobalRandomSample",
+     .editions = kMulti,
+     .prepare = loadFirstOfSeveralTones,
+     .gesture = [](CUndoGestureWindow& w) { pressGlobalButton(w, CJTV_SamplerEditor::kRandomAllTag); },
+     .stepName = "global random sample"},
+    {.name = "MemoryButtonInitializePad",
+     .prepare = loadToneOnSelectedPad,
+     .gesture = [](CUndoGestureWindow& w) { chooseFromMemoryButton(w, "Initialize Pad"); },
+     .stepName = "Init Pad"},
+    {.name = "MemoryButtonInitializePlugin",
+     .prepare = loadToneOnSelectedPad,
+     .gesture = [](CUndoGestureWindow& w) { chooseFromMemoryButton(w, "Initialize Plugin"); },
+     .stepName = "init plugin"},
+    {.name = "MemoryButtonPadPresetLoadRecordsNothing",
+     .prepare = savePadPresetAndEmptyThePad,
+     .gesture =
+         [](CUndoGestureWindow& w) {
+             w.fileDialogs.choices.push_back(padPresetFile(w));
+             chooseFromMemoryButton(w, "Load Pad Preset...");
+         }},
+    {.name = "MemoryButtonBankLoadRecordsNothing",
+     .editions = kMulti,
+     .prepare = saveBankAndEmptyThePad,
+     .gesture =
+         [](CUndoGestureWindow& w) {
+             w.fileDialogs.choices.push_back(bankFile(w));
+             chooseFromMemoryButton(w, "Load Bank...");
+         }},
+    {.name = "GatePresetDefaultSettingsRecordsNothing",
+     .prepare = saveGatePresetAndEditThePattern,
+     .gesture = [](CUndoGestureWindow& w) { chooseFromPatternBarMenu(w, arpGatePage(w)->getTGNameBar(), "Default Settings"); }},
+    {.name = "ArpPresetDefaultSettingsRecordsNothing",
+     .prepare = saveArpPresetAndEditThePattern,
+     .gesture = [](CUndoGestureWindow& w) { chooseFromPatternBarMenu(w, arpGatePage(w)->getArpNameBar(), "Default Settings"); }},
+    {.name = "TileNextSampleRecordsNothing",
+     .editions = kMulti,
+     .prepare = loadFirstOfTwoTones, .gesture = pressTheTilesNextSample},
+    {.name = "VoiceLimitRecordsNothing",
+     .gesture = [](CUndoGestureWindow& w) { chooseFromTileControl(w, &CDrumPad::Children::voiceLimit, "max 1"); },
+     .state = selectedVoiceLimit},
+    {.name = "PitchBendRecordsNothing",
+     .prepare = [](CUndoGestureWindow& w) { w.showPage(kMidiPage); },
+     .gesture = turnPitchBend,
+     .state = padParameters,
+     .springsBack = true},
     {.name = "ChordPresetLoadRecordsNothing", .prepare = showMidiPageWithAChordPreset, .gesture = wheelOverChordBar},
     {.name = "ChordPresetNameField",
      .prepare = showMidiPageWithAChordPreset,
@@ -1036,6 +1501,11 @@ TEST_P(UndoGestures, UndoGivesTheStateBeforeAndRedoTheStateAfterInOneStep) {
     if ((row.editions & (edition == Nubra::Edition::multiOutput ? kMulti : kSingle)) == 0)
         GTEST_SKIP() << "this edition has no such edit";
     CUndoGestureWindow w(edition);
+    std::optional<SiblingInstalled> sibling;
+    if (row.sibling) {
+        sibling.emplace();
+        ASSERT_TRUE(sibling->registered);
+    }
     ASSERT_TRUE(w.open());
     if (row.prepare != nullptr)
         row.prepare(w);
@@ -1048,7 +1518,7 @@ TEST_P(UndoGestures, UndoGivesTheStateBeforeAndRedoTheStateAfterInOneStep) {
     row.gesture(w);
     ASSERT_FALSE(testing::Test::HasFatalFailure());
     const std::string after = state();
-    ASSERT_TRUE(after != before) << "the gesture changed nothing";
+    ASSERT_TRUE(row.springsBack || after != before) << "the gesture changed nothing";
     if (row.stepName == nullptr) {
         EXPECT_EQ(w.history().getStepCount(), steps) << "recorded " << w.stepNameAtPosition();
         EXPECT_EQ(w.history().getPosition(), position);
@@ -1064,7 +1534,7 @@ TEST_P(UndoGestures, UndoGivesTheStateBeforeAndRedoTheStateAfterInOneStep) {
     }
 
     w.pressUndo();
-    EXPECT_TRUE(sameState(before, state())) << "after undo";
+    EXPECT_TRUE(sameState(row.appliesNothing ? after : before, state())) << "after undo";
     EXPECT_EQ(w.history().getPosition(), steps - 1);
     if (row.pageShown >= 0) {
         EXPECT_EQ(w.shownPage(), row.pageShown) << "after undo";
