@@ -8,9 +8,12 @@
 #include "editor/effects/fx_list_view.h"
 #include "editor/main/bank_name_field.h"
 #include "editor/main/corvane_instance.h"
+#include "editor/main/global_memory_button.h"
 #include "editor/main/jtv_sampler_editor.h"
+#include "editor/main/pad_files.h"
 #include "editor/pages/fx_page.h"
 #include "editor/pages/page_button_bar.h"
+#include "editor/undo/editor_undo_session.h"
 #include "editor/undo/undo_button.h"
 #include "engine/effects/fx_manager.h"
 #include "engine/effects/fx_type_table.h"
@@ -19,6 +22,7 @@
 #include "gui/views/frame.h"
 #include "gui/window/drag_container.h"
 #include "instrument/preferences/global_preferences.h"
+#include "instrument/sampler/jtv_sampler.h"
 #include "platform/vst3/vst3_plug_view.h"
 #include "tests/editor/main/editor_test_support.h"
 #include "tests/editor/main/pad_area_test_support.h"
@@ -37,6 +41,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -168,6 +173,19 @@ public:
         PadAreaTest::writeWav(path.string(), frames);
         return path.string();
     }
+    std::string fileAt(const std::string& name) const {
+        return (std::filesystem::path(machine.temp.path()) / name).string();
+    }
+    // Chooses an entry of the memory button's menu, with the file the dialog it opens is answered with.
+    void chooseFromMemoryMenu(int position, const std::string& file) {
+        auto* button = find<CGlobalMemoryButton>();
+        ASSERT_NE(button, nullptr);
+        ASSERT_NE(g_window, nullptr);
+        fileDialogs.choices.push_back(file);
+        g_window->menuChoices.push_back(position);
+        click(frame, frameRectOf(button).getCenter(), kLButton, kLButton);
+        ASSERT_TRUE(fileDialogs.choices.empty()) << "the menu entry asked for no file";
+    }
     // Clicks the page bar's buttons until the view is shown.
     template <class View> View* showPageWith() {
         auto* bar = find<CPageButtonBar>();
@@ -220,6 +238,7 @@ public:
     testing_support::CHeadlessScope headless;
     CPumpedTickSource ticks{true};
     EditorTest::ScriptedMessageBoxes boxes;
+    testing_support::CScriptedFileDialogs fileDialogs;
     CJTV_SamplerEditor* editor = nullptr;
     CFrame* frame = nullptr;
 
@@ -319,6 +338,31 @@ void dropSample(CEditorUser& t) {
     ASSERT_TRUE(t.dropOnFrame(t.writeWav("drops/Clap.wav"), t.onTile(0, 40, 200)));
 }
 
+std::string bankFile(CEditorUser& t) {
+    return t.fileAt(std::string("Kit") + CGlobalMemoryButton::kBankExtension);
+}
+std::string padPresetFile(CEditorUser& t) {
+    return t.fileAt(std::string("Kit Pad") + CGlobalMemoryButton::kPadPresetExtension);
+}
+// The instrument as it is saved as a bank file; then a sample is dropped on the first pad.
+void saveBankThenDropSample(CEditorUser& t) {
+    const std::vector<uint8_t> bank = t.editor->getInstrument()->copyBankFile();
+    ASSERT_FALSE(bank.empty());
+    std::ofstream(bankFile(t), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bank.data()), std::streamsize(bank.size()));
+    dropSample(t);
+}
+// The first pad as it is saved as a pad preset; then a sample is dropped on it.
+void savePadPresetThenDropSample(CEditorUser& t) {
+    ASSERT_EQ(t.editor->getDrumPadController().getCurrentPad(), 0);
+    ASSERT_TRUE(t.editor->getUndoSession()->getPadFiles().savePadPreset(padPresetFile(t).c_str(), 0));
+    dropSample(t);
+}
+// The memory button's menu, multi-output edition: its first entry loads a bank, its fourth a pad
+// preset; neither records an undo step.
+constexpr int kMemoryLoadBank = 0;
+constexpr int kMemoryLoadPadPreset = 3;
+
 const EditCase kEdits[] = {
     {"SampleDroppedOnAPad", &dropSample},
     {"KnobTurned",
@@ -379,6 +423,11 @@ const EditCase kEdits[] = {
          click(t.frame, t.frameRectOf(button).getCenter(), kLButton, kLButton);
          EXPECT_NE(chain->isAllBypassed(), before);
      }},
+    {"BankLoadedFromTheMemoryMenu", [](CEditorUser& t) { t.chooseFromMemoryMenu(kMemoryLoadBank, bankFile(t)); },
+     &saveBankThenDropSample},
+    {"PadPresetLoadedFromTheMemoryMenu",
+     [](CEditorUser& t) { t.chooseFromMemoryMenu(kMemoryLoadPadPreset, padPresetFile(t)); },
+     &savePadPresetThenDropSample},
     {"UndoneWithTheUndoButton",
      [](CEditorUser& t) {
          auto* button = t.find<CUndoButton>();
