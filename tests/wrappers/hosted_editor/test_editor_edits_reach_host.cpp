@@ -13,6 +13,7 @@
 #include "editor/main/jtv_sampler_editor.h"
 #include "editor/main/pad_files.h"
 #include "editor/pages/arp_tg_page.h"
+#include "editor/pages/controller_assignment_list.h"
 #include "editor/pages/fx_page.h"
 #include "editor/pages/midi_page.h"
 #include "editor/pages/page_button_bar.h"
@@ -26,6 +27,8 @@
 #include "gui/views/anim_knob.h"
 #include "gui/views/frame.h"
 #include "gui/window/drag_container.h"
+#include "instrument/midi_learn/midi_cc_assignment_list.h"
+#include "instrument/midi_learn/midi_cc_assignment_state.h"
 #include "instrument/preferences/global_preferences.h"
 #include "instrument/sampler/jtv_sampler.h"
 #include "platform/vst3/vst3_plug_view.h"
@@ -253,9 +256,9 @@ public:
         const long told = projectChanges();
         const std::vector<uint8_t> before = instance()->copyState();
         edit.edit(*this);
-        EXPECT_NE(instance()->copyState(), before) << "the edit changes what a save writes";
         EXPECT_EQ(projectChanges(), told) << "not from inside the gesture";
         settle(1);
+        EXPECT_NE(instance()->copyState(), before) << "the edit changes what a save writes";
         EXPECT_EQ(projectChanges(), told + 1);
         settle();
         EXPECT_EQ(projectChanges(), told + 1) << "once for the burst";
@@ -387,6 +390,41 @@ void savePadPresetThenDropSample(CEditorUser& t) {
 }
 constexpr int32_t kArpGatePage = 3;
 constexpr int32_t kMidiPage = 6;
+constexpr int32_t kSystemPage = 7;
+// The controller list's right-click menu.
+constexpr int kListImport = 0;
+constexpr int kListClear = 3;
+constexpr int32_t kLearntController = 7;
+
+CMidiCCAssignmentList& assignments(CEditorUser& t) {
+    return *t.editor->getInstrument()->getMidiCCAssignmentList();
+}
+std::string assignmentFile(CEditorUser& t) {
+    return t.fileAt("Learnt.CorvaneMCA");
+}
+// The system page, whose controller list shows one learnt controller.
+void showSystemPageWithAnAssignment(CEditorUser& t) {
+    t.showPage(kSystemPage);
+    ASSERT_NE(t.find<CMidi_MCA_View>(), nullptr);
+    assignments(t).add(kLearntController, "kPad1LFO1Rate", 0);
+    ASSERT_EQ(assignments(t).size(), 1);
+    t.settle();
+}
+// The same with the assignment kept in a file and gone from the list.
+void showSystemPageWithAnAssignmentFile(CEditorUser& t) {
+    showSystemPageWithAnAssignment(t);
+    ASSERT_TRUE(exportMidiCCAssignments(assignments(t), assignmentFile(t).c_str()));
+    assignments(t).clear();
+    t.settle();
+}
+void chooseFromControllerList(CEditorUser& t, int position) {
+    auto* list = t.find<CMidi_MCA_View>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(g_window, nullptr);
+    g_window->menuChoices.push_back(position);
+    const CRect r = t.frameRectOf(list);
+    click(t.frame, CPoint(r.getCenter().x, r.bottom - 20), kRButton, kRButton);
+}
 
 // The MIDI page, with a chord preset of other offsets in the content folder.
 void showMidiPageWithAChordPreset(CEditorUser& t) {
@@ -494,6 +532,19 @@ const EditCase kEdits[] = {
     {"GateDefaultSettingsChosen",
      [](CEditorUser& t) { t.chooseFromPresetBar(t.find<CArpTGPage>()->getTGNameBar(), "Default Settings"); },
      &showArpGatePageAndEditTheGate},
+    {"ControllersClearedFromTheListMenu",
+     [](CEditorUser& t) {
+         chooseFromControllerList(t, kListClear);
+         EXPECT_EQ(assignments(t).size(), 0);
+     },
+     &showSystemPageWithAnAssignment},
+    {"ControllersImportedFromTheListMenu",
+     [](CEditorUser& t) {
+         t.fileDialogs.choices.push_back(assignmentFile(t));
+         chooseFromControllerList(t, kListImport);
+         EXPECT_EQ(assignments(t).size(), 1);
+     },
+     &showSystemPageWithAnAssignmentFile},
     {"UndoneWithTheUndoButton",
      [](CEditorUser& t) {
          auto* button = t.find<CUndoButton>();
