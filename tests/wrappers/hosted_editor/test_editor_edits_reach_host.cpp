@@ -4,6 +4,7 @@
 // what a save writes, and the host must hear that its project changed (setDirty), once per burst,
 // at the next idle and never from inside one of its calls; an idle with nothing changed tells it
 // nothing at all.
+#include "editor/browser/file_browser_menu_bar.h"
 #include "editor/browser/preset_browser.h"
 #include "editor/displays/drum_pad.h"
 #include "editor/effects/fx_list_view.h"
@@ -11,12 +12,17 @@
 #include "editor/main/corvane_instance.h"
 #include "editor/main/global_memory_button.h"
 #include "editor/main/jtv_sampler_editor.h"
+#include "editor/main/pad_color_picker.h"
 #include "editor/main/pad_files.h"
+#include "editor/main/pad_mute_solo.h"
+#include "editor/main/prev_next_handler.h"
 #include "editor/pages/arp_tg_page.h"
 #include "editor/pages/controller_assignment_list.h"
 #include "editor/pages/fx_page.h"
 #include "editor/pages/midi_page.h"
+#include "editor/pages/mod_matrix_list.h"
 #include "editor/pages/page_button_bar.h"
+#include "editor/pages/system_page.h"
 #include "editor/pages/trance_gate_display.h"
 #include "editor/undo/editor_undo_session.h"
 #include "editor/undo/undo_button.h"
@@ -24,6 +30,7 @@
 #include "engine/effects/fx_type_table.h"
 #include "engine/parameters/pad_parameter_table.h"
 #include "gui/drawing/timer_object.h"
+#include "gui/views/action_button.h"
 #include "gui/views/anim_knob.h"
 #include "gui/views/frame.h"
 #include "gui/window/drag_container.h"
@@ -456,6 +463,58 @@ void showArpGatePageAndEditTheGate(CEditorUser& t) {
 constexpr int kMemoryLoadBank = 0;
 constexpr int kMemoryLoadPadPreset = 3;
 
+// The mute button of the first tile that shows one.
+void muteAPad(CEditorUser& t) {
+    auto* buttons = t.find<CDrumPadMuteSolo>();
+    ASSERT_NE(buttons, nullptr);
+    click(t.frame, t.inFrame(buttons, buttons->getMuteRect().getCenter()), kLButton, kLButton);
+}
+
+// The system page's menu of that tag, answered with the entry.
+void chooseOnSystemPage(CEditorUser& t, int32_t tag, int entry) {
+    auto* page = t.find<CSystemPage>();
+    ASSERT_NE(page, nullptr);
+    CView* menu = page->findControl(tag);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(g_window, nullptr);
+    g_window->menuChoices.push_back(entry);
+    click(t.frame, t.frameRectOf(menu).getCenter(), kLButton, kLButton);
+    EXPECT_TRUE(g_window->menuChoices.empty()) << "no menu opened";
+}
+void showSystemPage(CEditorUser& t) {
+    t.showPage(kSystemPage);
+    ASSERT_NE(t.find<CSystemPage>(), nullptr);
+}
+
+void dropSampleThenShowSystemPage(CEditorUser& t) {
+    dropSample(t);
+    showSystemPage(t);
+}
+
+// A sample dropped on the first pad from a folder that holds one more.
+void dropOneOfTwoSamples(CEditorUser& t) {
+    t.writeWav("drops/Kick.wav");
+    dropSample(t);
+}
+
+// The modulation page, its first matrix row at half its amount.
+void showTheMatrixWithAnAmount(CEditorUser& t) {
+    auto* list = t.showPageWith<CModPageListView>();
+    ASSERT_NE(list, nullptr);
+    CModHandler* matrix = t.editor->getDrumPadController().getCurrentPadModHandler();
+    ASSERT_NE(matrix, nullptr);
+    matrix->setSlotStrength(0, 0.5f);
+}
+// The centre of a cell of the matrix, in the frame's coordinates.
+CPoint matrixCell(CModPageListView& list, int32_t row, int32_t column) {
+    CRect cell;
+    list.getCellBounds(cell, row, column);
+    CPoint origin;
+    list.getScrollContainer()->localToFrame(origin);
+    cell.offset(origin);
+    return cell.getCenter();
+}
+
 const EditCase kEdits[] = {
     {"SampleDroppedOnAPad", &dropSample},
     {"KnobTurned",
@@ -545,6 +604,72 @@ const EditCase kEdits[] = {
          EXPECT_EQ(assignments(t).size(), 1);
      },
      &showSystemPageWithAnAssignmentFile},
+    {"PadMutedOnItsTile", &muteAPad},
+    {"MuteAndSoloClearedFromTheTileMenu",
+     [](CEditorUser& t) {
+         auto* buttons = t.find<CDrumPadMuteSolo>();
+         ASSERT_NE(buttons, nullptr);
+         ASSERT_NE(g_window, nullptr);
+         g_window->menuChoices.push_back(0);
+         click(t.frame, t.inFrame(buttons, buttons->getMuteRect().getCenter()), kRButton, kRButton);
+         EXPECT_TRUE(g_window->menuChoices.empty()) << "no menu opened";
+     },
+     &muteAPad},
+    {"ColourChosenOnATile",
+     [](CEditorUser& t) {
+         auto* picker = t.find<CDrumPadColorPicker>();
+         ASSERT_NE(picker, nullptr);
+         click(t.frame, t.frameRectOf(picker).getCenter(), kLButton, kLButton);
+         ASSERT_TRUE(picker->isOpen());
+         // The fifth row of the open list.
+         const CRect open = picker->getViewSize();
+         click(t.frame, t.inFrame(picker, CPoint(open.left + 5, open.top + 5 + 4 * 13 + 6)), kLButton, kLButton);
+         EXPECT_FALSE(picker->isOpen());
+     }},
+    {"LoopFollowChosenOnTheSystemPage",
+     [](CEditorUser& t) { chooseOnSystemPage(t, CSystemPage::kLoopFollowTag, 1); }, &showSystemPage},
+    {"MidiNoteOffsetChosenOnTheSystemPage",
+     [](CEditorUser& t) { chooseOnSystemPage(t, CSystemPage::kMidiOffsetTag, 3); }, &showSystemPage},
+    {"SampleSteppedWithTheTilesNextButton",
+     [](CEditorUser& t) {
+         auto* next = testing_support::findView<Tovik_ActionButton>(t.tile(0), [](Tovik_ActionButton& b) {
+             return b.getTag() == CPrevNextHandler::kTagNext && b.isVisibleInParents();
+         });
+         ASSERT_NE(next, nullptr);
+         click(t.frame, t.frameRectOf(next).getCenter(), kLButton, kLButton);
+     },
+     &dropOneOfTwoSamples},
+    {"MatrixAmountResetWithTheMiddleButton",
+     [](CEditorUser& t) {
+         auto* list = t.find<CModPageListView>();
+         ASSERT_NE(list, nullptr);
+         click(t.frame, matrixCell(*list, 0, CModMatrixDB::kAmountColumn), kMButton, kMButton);
+         EXPECT_EQ(t.editor->getDrumPadController().getCurrentPadModHandler()->getSlotStrength(0), 0.0f);
+     },
+     &showTheMatrixWithAnAmount},
+    {"SamplesInProjectChosenOnTheSystemPage",
+     [](CEditorUser& t) {
+         chooseOnSystemPage(t, CSystemPage::kSamplesInProjectTag, 1);
+         EXPECT_TRUE(getSaveSamplesInProject());
+     },
+     &dropSampleThenShowSystemPage},
+    {"AutoPlaySwitchedInTheBrowser",
+     [](CEditorUser& t) {
+         auto* bar = t.find<CFileBrowserMenuBar>();
+         ASSERT_NE(bar, nullptr);
+         const bool before = t.editor->getDrumPadController().isAutoPlay();
+         CRect button = bar->getRecord(CFileBrowserMenuBar::kAutoPlayButton).hit;
+         CView::rectToAncestor(t.frame, bar, button);
+         click(t.frame, button.getCenter(), kLButton, kLButton);
+         EXPECT_NE(t.editor->getDrumPadController().isAutoPlay(), before);
+     }},
+    {"GatePresetSavedUnderANewName",
+     [](CEditorUser& t) {
+         t.fileDialogs.choices.push_back(t.fileAt("Stutter.CorvaneTG"));
+         t.chooseFromPresetBar(t.find<CArpTGPage>()->getTGNameBar(), "Save Preset as..");
+         EXPECT_TRUE(t.fileDialogs.choices.empty()) << "no file asked for";
+     },
+     [](CEditorUser& t) { t.showPage(kArpGatePage); }},
     {"UndoneWithTheUndoButton",
      [](CEditorUser& t) {
          auto* button = t.find<CUndoButton>();
@@ -554,6 +679,17 @@ const EditCase kEdits[] = {
          EXPECT_EQ(t.editor->getUndoHistory()->getPosition(), position - 1);
      },
      &dropSample},
+};
+
+// Gestures that only change what the editor shows: the host hears nothing of them.
+const EditCase kViewOnlyGestures[] = {
+    {"PageSwitched", [](CEditorUser& t) { t.showPage(kSystemPage); }},
+    {"AnotherPadSelected",
+     [](CEditorUser& t) {
+         ASSERT_NE(t.tile(1), nullptr);
+         click(t.frame, t.onTile(1, 6, 6), kLButton, kLButton);
+         EXPECT_EQ(t.editor->getDrumPadController().getCurrentPad(), 1);
+     }},
 };
 
 } // namespace
@@ -570,6 +706,26 @@ TEST_P(HostedEditorVst2, AnEditTellsTheHostItsProjectChangedOnceAtTheNextIdle) {
 INSTANTIATE_TEST_SUITE_P(Vst3, HostedEditor, ::testing::ValuesIn(kEdits),
                          [](const ::testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
 INSTANTIATE_TEST_SUITE_P(Vst2, HostedEditorVst2, ::testing::ValuesIn(kEdits),
+                         [](const ::testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
+
+class HostedEditorViewOnly : public HostedEditor {};
+class HostedEditorVst2ViewOnly : public HostedEditorVst2 {};
+
+TEST_P(HostedEditorViewOnly, AGestureThatOnlyChangesTheViewTellsTheHostNothing) {
+    GetParam().edit(*this);
+    settle();
+    EXPECT_EQ(projectChanges(), 0) << ::testing::PrintToString(handler.calls);
+}
+
+TEST_P(HostedEditorVst2ViewOnly, AGestureThatOnlyChangesTheViewTellsTheHostNothing) {
+    GetParam().edit(*this);
+    settle();
+    EXPECT_EQ(projectChanges(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Vst3, HostedEditorViewOnly, ::testing::ValuesIn(kViewOnlyGestures),
+                         [](const ::testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Vst2, HostedEditorVst2ViewOnly, ::testing::ValuesIn(kViewOnlyGestures),
                          [](const ::testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
 
 // A host that keeps the editor open and idle hears nothing from it: no restart, no parameter
