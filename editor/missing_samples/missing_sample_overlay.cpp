@@ -197,6 +197,8 @@ bool CMissingSampleOverlay::loadIntoLayer(int32_t pad, int32_t layer, const std:
     if (loaded) {
         m_controller->refreshPadSample(pad, layer);
         m_controller->notifyPadChanged();
+        // The layer now saves the file found in place of the lost one; no undo step.
+        m_controller->noteStateEdited();
     }
     return loaded;
 }

@@ -33,6 +33,7 @@
 #include "gui/views/action_button.h"
 #include "gui/views/anim_knob.h"
 #include "gui/views/frame.h"
+#include "gui/views/text_edit.h"
 #include "gui/window/drag_container.h"
 #include "instrument/midi_learn/midi_cc_assignment_list.h"
 #include "instrument/midi_learn/midi_cc_assignment_state.h"
@@ -670,6 +671,45 @@ const EditCase kEdits[] = {
          EXPECT_TRUE(t.fileDialogs.choices.empty()) << "no file asked for";
      },
      [](CEditorUser& t) { t.showPage(kArpGatePage); }},
+    {"TranceGateMovedInTheEffectList",
+     [](CEditorUser& t) {
+         auto* list = t.showPageWith<CFXListView>();
+         ASSERT_NE(list, nullptr);
+         CFXManager* chain = list->getFXManager();
+         ASSERT_NE(chain, nullptr);
+         const int32_t before = chain->getTranceGatePosition();
+         t.frame->draw(nullptr); // drawn, so its marker is where the list shows it
+         const CPoint from = t.inFrame(list, list->getTranceGateBox().getCenter());
+         const CPoint to = t.inFrame(list, list->getRow(before + 3 < CFXListView::kSlots ? before + 3 : 0).name.getCenter());
+         testing_support::press(t.frame, from, kLButton);
+         testing_support::move(t.frame, CPoint(from.x, (from.y + to.y) / 2), kLButton);
+         testing_support::move(t.frame, CPoint(from.x, to.y), kLButton);
+         testing_support::release(t.frame, CPoint(from.x, to.y), kLButton);
+         EXPECT_NE(chain->getTranceGatePosition(), before);
+     }},
+    {"PadRenamedOnItsTile",
+     [](CEditorUser& t) {
+         auto* name = testing_support::findView<Tovik_TextEdit>(
+             t.tile(0), [](Tovik_TextEdit& field) {
+                 const Nubra::ParameterProperty* shown = field.getParameterProperty();
+                 return shown != nullptr && shown->fourCharCode == CDrumPad::kPadNameCode && field.isVisibleInParents();
+             });
+         ASSERT_NE(name, nullptr);
+         click(t.frame, t.frameRectOf(name).getCenter(), kLButton | kDoubleClick, kLButton);
+         testing_support::CScriptedTextEdit* typing = testing_support::CScriptedTextEdit::open();
+         ASSERT_NE(typing, nullptr);
+         typing->type("Snare Top", true);
+         EXPECT_EQ(std::string(t.editor->getDrumPadController().getPadName(0)), "Snare Top");
+     }},
+    {"CustomsShownWithTheirSwitch",
+     [](CEditorUser& t) {
+         Nubra::ParameterProperty& shown = t.editor->getInstrument()->getParameters().getCustomControlsVisible();
+         auto* button = t.find<CControl>([&](CControl& c) { return c.getParameterProperty() == &shown && c.isVisibleInParents(); });
+         ASSERT_NE(button, nullptr);
+         const bool before = shown.getValueBool();
+         click(t.frame, t.frameRectOf(button).getCenter(), kLButton, kLButton);
+         EXPECT_NE(shown.getValueBool(), before);
+     }},
     {"UndoneWithTheUndoButton",
      [](CEditorUser& t) {
          auto* button = t.find<CUndoButton>();
