@@ -506,14 +506,23 @@ void showTheMatrixWithAnAmount(CEditorUser& t) {
     ASSERT_NE(matrix, nullptr);
     matrix->setSlotStrength(0, 0.5f);
 }
-// The centre of a cell of the matrix, in the frame's coordinates.
-CPoint matrixCell(CModPageListView& list, int32_t row, int32_t column) {
+// The centre of a cell of a list, in the frame's coordinates.
+CPoint cellCentre(CDataBrowser& list, int32_t row, int32_t column) {
     CRect cell;
     list.getCellBounds(cell, row, column);
     CPoint origin;
     list.getScrollContainer()->localToFrame(origin);
     cell.offset(origin);
     return cell.getCenter();
+}
+
+// Types a name into the field, as a double click opens it for typing.
+void typeInto(CEditorUser& t, CView* field, const char* text) {
+    ASSERT_NE(field, nullptr);
+    click(t.frame, t.frameRectOf(field).getCenter(), kLButton | kDoubleClick, kLButton);
+    testing_support::CScriptedTextEdit* typing = testing_support::CScriptedTextEdit::open();
+    ASSERT_NE(typing, nullptr);
+    typing->type(text, true);
 }
 
 const EditCase kEdits[] = {
@@ -598,6 +607,14 @@ const EditCase kEdits[] = {
          EXPECT_EQ(assignments(t).size(), 0);
      },
      &showSystemPageWithAnAssignment},
+    {"ControllerRemovedWithAShiftClick",
+     [](CEditorUser& t) {
+         auto* list = t.find<CMidi_MCA_View>();
+         ASSERT_NE(list, nullptr);
+         click(t.frame, cellCentre(*list, 0, CMidiCCLinkDB::kDeleteColumn), kLButton | kShift, kLButton | kShift);
+         EXPECT_EQ(assignments(t).size(), 0);
+     },
+     &showSystemPageWithAnAssignment},
     {"ControllersImportedFromTheListMenu",
      [](CEditorUser& t) {
          t.fileDialogs.choices.push_back(assignmentFile(t));
@@ -644,7 +661,7 @@ const EditCase kEdits[] = {
      [](CEditorUser& t) {
          auto* list = t.find<CModPageListView>();
          ASSERT_NE(list, nullptr);
-         click(t.frame, matrixCell(*list, 0, CModMatrixDB::kAmountColumn), kMButton, kMButton);
+         click(t.frame, cellCentre(*list, 0, CModMatrixDB::kAmountColumn), kMButton, kMButton);
          EXPECT_EQ(t.editor->getDrumPadController().getCurrentPadModHandler()->getSlotStrength(0), 0.0f);
      },
      &showTheMatrixWithAnAmount},
@@ -710,6 +727,19 @@ const EditCase kEdits[] = {
          click(t.frame, t.frameRectOf(button).getCenter(), kLButton, kLButton);
          EXPECT_NE(shown.getValueBool(), before);
      }},
+    {"GateNameTyped",
+     [](CEditorUser& t) {
+         typeInto(t, t.find<CArpTGPage>()->getTGNameField(), "Choppy");
+         EXPECT_STREQ(t.editor->getDrumPadController().getTGPresetName(0), "Choppy");
+     },
+     [](CEditorUser& t) { t.showPage(kArpGatePage); }},
+    {"ChordNameTyped",
+     [](CEditorUser& t) {
+         auto* page = t.find<CMidiPage>();
+         ASSERT_NE(page, nullptr);
+         typeInto(t, page->getNameField(), "Minor Stack");
+     },
+     [](CEditorUser& t) { t.showPage(kMidiPage); }},
     {"UndoneWithTheUndoButton",
      [](CEditorUser& t) {
          auto* button = t.find<CUndoButton>();
