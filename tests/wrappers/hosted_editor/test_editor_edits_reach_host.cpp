@@ -12,6 +12,7 @@
 #include "editor/main/corvane_instance.h"
 #include "editor/main/global_memory_button.h"
 #include "editor/main/jtv_sampler_editor.h"
+#include "editor/main/pad_ab_switch.h"
 #include "editor/main/pad_color_picker.h"
 #include "editor/main/pad_files.h"
 #include "editor/main/pad_mute_solo.h"
@@ -759,6 +760,24 @@ const EditCase kViewOnlyGestures[] = {
          ASSERT_NE(t.tile(1), nullptr);
          click(t.frame, t.onTile(1, 6, 6), kLButton, kLButton);
          EXPECT_EQ(t.editor->getDrumPadController().getCurrentPad(), 1);
+     }},
+    {"LayerBShownOnATile",
+     [](CEditorUser& t) {
+         auto* layers = testing_support::findView<CDrumPadABSwitch>(
+             t.tile(0), [](CDrumPadABSwitch& s) { return s.isVisibleInParents(); });
+         ASSERT_NE(layers, nullptr);
+         click(t.frame, t.inFrame(layers, layers->getButton(1).hit[0].getCenter()), kLButton, kLButton);
+         EXPECT_EQ(layers->getSelectedLayer(), 1);
+     }},
+    {"BrowserTabSwitched",
+     [](CEditorUser& t) {
+         auto* bar = t.find<CFileBrowserMenuBar>();
+         ASSERT_NE(bar, nullptr);
+         const int32_t tab = bar->getCurrentTab() == 0 ? 1 : 0;
+         CRect button = bar->getRecord(tab).hit;
+         CView::rectToAncestor(t.frame, bar, button);
+         click(t.frame, button.getCenter(), kLButton, kLButton);
+         EXPECT_EQ(bar->getCurrentTab(), tab);
      }},
 };
 
