@@ -254,6 +254,14 @@ public:
         frame = editor != nullptr ? editor->getFrame() : nullptr;
         return frame != nullptr;
     }
+    // Makes what the gesture works on; how often the host has been told its project changed then.
+    long projectChangesAfterTheSetUp(const EditCase& gesture) {
+        if (gesture.before != nullptr) {
+            gesture.before(*this);
+            settle();
+        }
+        return projectChanges();
+    }
     // What the test makes the user do, and what the host must hear of it.
     void makeEdit(const EditCase& edit) {
         if (edit.before != nullptr) {
@@ -526,6 +534,26 @@ void typeInto(CEditorUser& t, CView* field, const char* text) {
     typing->type(text, true);
 }
 
+// The effect page, a delay chosen from the menu of the second slot.
+void putADelayIntoTheSecondSlot(CEditorUser& t) {
+    auto* list = t.showPageWith<CFXListView>();
+    ASSERT_NE(list, nullptr);
+    CFXManager* chain = list->getFXManager();
+    ASSERT_NE(chain, nullptr);
+    const int32_t delay = findEffectTypeIdByName("Delay");
+    // The menu position of the type: its entry plus the separators before it.
+    const std::vector<FXTypeListEntry>& types = chain->buildEffectTypeList();
+    int position = 0;
+    for (std::size_t i = 0; i < types.size() && types[i].id != delay; ++i)
+        position += (i == 0 || i == 5 || i == 10 || i == 13 || i == 16) ? 2 : 1;
+    ASSERT_NE(g_window, nullptr);
+    g_window->menuChoices.push_back(position);
+    CRect name = list->getRow(1).name;
+    CView::rectToAncestor(t.frame, list, name);
+    click(t.frame, name.getCenter(), kRButton);
+    ASSERT_NE(chain->getSlotEffect(1), nullptr);
+}
+
 const EditCase kEdits[] = {
     {"SampleDroppedOnAPad", &dropSample},
     {"KnobTurned",
@@ -545,25 +573,7 @@ const EditCase kEdits[] = {
          ASSERT_NE(typing, nullptr);
          typing->type("Dusty Breaks", true);
      }},
-    {"EffectPutIntoASlot",
-     [](CEditorUser& t) {
-         auto* list = t.showPageWith<CFXListView>();
-         ASSERT_NE(list, nullptr);
-         CFXManager* chain = list->getFXManager();
-         ASSERT_NE(chain, nullptr);
-         const int32_t delay = findEffectTypeIdByName("Delay");
-         // The menu position of the type: its entry plus the separators before it.
-         const std::vector<FXTypeListEntry>& types = chain->buildEffectTypeList();
-         int position = 0;
-         for (std::size_t i = 0; i < types.size() && types[i].id != delay; ++i)
-             position += (i == 0 || i == 5 || i == 10 || i == 13 || i == 16) ? 2 : 1;
-         ASSERT_NE(g_window, nullptr);
-         g_window->menuChoices.push_back(position);
-         CRect name = list->getRow(1).name;
-         CView::rectToAncestor(t.frame, list, name);
-         click(t.frame, name.getCenter(), kRButton);
-         ASSERT_NE(chain->getSlotEffect(1), nullptr);
-     }},
+    {"EffectPutIntoASlot", &putADelayIntoTheSecondSlot},
     {"EffectSlotBypassed",
      [](CEditorUser& t) {
          auto* list = t.showPageWith<CFXListView>();
@@ -645,8 +655,8 @@ const EditCase kEdits[] = {
          click(t.frame, t.inFrame(picker, CPoint(open.left + 5, open.top + 5 + 4 * 13 + 6)), kLButton, kLButton);
          EXPECT_FALSE(picker->isOpen());
      }},
-    {"LoopFollowChosenOnTheSystemPage",
-     [](CEditorUser& t) { chooseOnSystemPage(t, CSystemPage::kLoopFollowTag, 1); }, &showSystemPage},
+    {"LoopFollowChosenOnTheSystemPage", [](CEditorUser& t) { chooseOnSystemPage(t, CSystemPage::kLoopFollowTag, 1); },
+     &showSystemPage},
     {"MidiNoteOffsetChosenOnTheSystemPage",
      [](CEditorUser& t) { chooseOnSystemPage(t, CSystemPage::kMidiOffsetTag, 3); }, &showSystemPage},
     {"SampleSteppedWithTheTilesNextButton",
@@ -698,7 +708,8 @@ const EditCase kEdits[] = {
          const int32_t before = chain->getTranceGatePosition();
          t.frame->draw(nullptr); // drawn, so its marker is where the list shows it
          const CPoint from = t.inFrame(list, list->getTranceGateBox().getCenter());
-         const CPoint to = t.inFrame(list, list->getRow(before + 3 < CFXListView::kSlots ? before + 3 : 0).name.getCenter());
+         const CPoint to =
+             t.inFrame(list, list->getRow(before + 3 < CFXListView::kSlots ? before + 3 : 0).name.getCenter());
          testing_support::press(t.frame, from, kLButton);
          testing_support::move(t.frame, CPoint(from.x, (from.y + to.y) / 2), kLButton);
          testing_support::move(t.frame, CPoint(from.x, to.y), kLButton);
@@ -707,11 +718,10 @@ const EditCase kEdits[] = {
      }},
     {"PadRenamedOnItsTile",
      [](CEditorUser& t) {
-         auto* name = testing_support::findView<Tovik_TextEdit>(
-             t.tile(0), [](Tovik_TextEdit& field) {
-                 const Nubra::ParameterProperty* shown = field.getParameterProperty();
-                 return shown != nullptr && shown->fourCharCode == CDrumPad::kPadNameCode && field.isVisibleInParents();
-             });
+         auto* name = testing_support::findView<Tovik_TextEdit>(t.tile(0), [](Tovik_TextEdit& field) {
+             const Nubra::ParameterProperty* shown = field.getParameterProperty();
+             return shown != nullptr && shown->fourCharCode == CDrumPad::kPadNameCode && field.isVisibleInParents();
+         });
          ASSERT_NE(name, nullptr);
          click(t.frame, t.frameRectOf(name).getCenter(), kLButton | kDoubleClick, kLButton);
          testing_support::CScriptedTextEdit* typing = testing_support::CScriptedTextEdit::open();
@@ -722,7 +732,8 @@ const EditCase kEdits[] = {
     {"CustomsShownWithTheirSwitch",
      [](CEditorUser& t) {
          Nubra::ParameterProperty& shown = t.editor->getInstrument()->getParameters().getCustomControlsVisible();
-         auto* button = t.find<CControl>([&](CControl& c) { return c.getParameterProperty() == &shown && c.isVisibleInParents(); });
+         auto* button = t.find<CControl>(
+             [&](CControl& c) { return c.getParameterProperty() == &shown && c.isVisibleInParents(); });
          ASSERT_NE(button, nullptr);
          const bool before = shown.getValueBool();
          click(t.frame, t.frameRectOf(button).getCenter(), kLButton, kLButton);
@@ -769,6 +780,16 @@ const EditCase kViewOnlyGestures[] = {
          click(t.frame, t.inFrame(layers, layers->getButton(1).hit[0].getCenter()), kLButton, kLButton);
          EXPECT_EQ(layers->getSelectedLayer(), 1);
      }},
+    {"AnotherEffectsEditorOpened",
+     [](CEditorUser& t) {
+         auto* list = t.find<CFXListView>();
+         ASSERT_NE(list, nullptr);
+         const int32_t before = list->getFXManager()->getCurrentEditorSlot();
+         const int32_t slot = before == 0 ? 1 : 0;
+         click(t.frame, t.inFrame(list, list->getRow(slot).name.getCenter()), kLButton, kLButton);
+         EXPECT_EQ(list->getFXManager()->getCurrentEditorSlot(), slot);
+     },
+     &putADelayIntoTheSecondSlot},
     {"BrowserTabSwitched",
      [](CEditorUser& t) {
          auto* bar = t.find<CFileBrowserMenuBar>();
@@ -801,15 +822,17 @@ class HostedEditorViewOnly : public HostedEditor {};
 class HostedEditorVst2ViewOnly : public HostedEditorVst2 {};
 
 TEST_P(HostedEditorViewOnly, AGestureThatOnlyChangesTheViewTellsTheHostNothing) {
+    const long told = projectChangesAfterTheSetUp(GetParam());
     GetParam().edit(*this);
     settle();
-    EXPECT_EQ(projectChanges(), 0) << ::testing::PrintToString(handler.calls);
+    EXPECT_EQ(projectChanges(), told) << ::testing::PrintToString(handler.calls);
 }
 
 TEST_P(HostedEditorVst2ViewOnly, AGestureThatOnlyChangesTheViewTellsTheHostNothing) {
+    const long told = projectChangesAfterTheSetUp(GetParam());
     GetParam().edit(*this);
     settle();
-    EXPECT_EQ(projectChanges(), 0);
+    EXPECT_EQ(projectChanges(), told);
 }
 
 INSTANTIATE_TEST_SUITE_P(Vst3, HostedEditorViewOnly, ::testing::ValuesIn(kViewOnlyGestures),
