@@ -169,8 +169,11 @@ int CFileBrowserMenuBar::onMouseDown(CPoint& where, const int& buttons) {
     } else if (hit == kAutoPlayButton) {
         m_autoPlay = !m_autoPlay;
         m_records[kAutoPlayButton].lit = m_autoPlay;
-        if (m_controller != nullptr)
+        if (m_controller != nullptr) {
             m_controller->setAutoPlay(m_autoPlay);
+            // Saved with the project's editor settings, and no undo step.
+            m_controller->noteStateEdited();
+        }
     } else if (hit == kStopButton) {
         if (m_controller != nullptr)
             m_controller->stopPreview();

@@ -398,6 +398,9 @@ void CPresetBrowser::savePreset(const char* text, bool inFolder) {
         showMessageBox(ownerFrame(), kMessageKindStop, "Error!", "Some error occurred while saving Preset!\n%s",
                        target.c_str());
     }
+    // The pad now names the saved preset, and a project's save writes that name; no undo step.
+    if (CFrame* frame = ownerFrame())
+        frame->noteStateEdited();
     m_list->selectPresetByPath(target.c_str(), false);
     m_lastFolder = Core::pathFolder(target);
 }

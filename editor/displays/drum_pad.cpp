@@ -796,8 +796,12 @@ void CDrumPad::setBackgroundColor(const CColor& colour) {
 }
 
 void CDrumPad::setColorIndex(int32_t index) {
-    if (m_colorIndex != nullptr)
+    if (m_colorIndex != nullptr && *m_colorIndex != index) {
         *m_colorIndex = index;
+        // The colour is saved with the pad and its choice records no undo step.
+        if (m_controller != nullptr)
+            m_controller->noteStateEdited();
+    }
     setDirty(true);
 }
 

@@ -348,6 +348,7 @@ int CPadCustomsDB::onCellMouseDown(const CPoint& where, const int& buttons, int3
                 Core::CScopedLock guard(&m_lock);
                 removeRow(row);
             }
+            noteStateEdited();
             if (browser != nullptr) {
                 browser->recalculateLayout(true);
                 refresh(browser);
@@ -432,11 +433,17 @@ int CPadCustomsDB::onCellMouseUp(const CPoint& where, const int& buttons, int32_
     return kMouseEventNotHandled;
 }
 
+void CPadCustomsDB::noteStateEdited() {
+    if (m_controller != nullptr)
+        m_controller->noteStateEdited();
+}
+
 void CPadCustomsDB::reorder(int32_t from, int32_t to, bool insertBefore) {
     Core::CScopedLock guard(&m_lock);
     const int32_t count = getRowCount();
     if (from < 0 || from >= count || from == to)
         return;
+    noteStateEdited();
     if (to < 0 || (to < count && insertBefore)) {
         CRowInfo* before = m_rows[std::size_t(std::max(to, 0))].get();
         std::unique_ptr<CRowInfo> moved = std::move(m_rows[std::size_t(from)]);
@@ -484,6 +491,7 @@ void CPadCustomsDB::cellTextChanged(int32_t row, int32_t, const char* text, CDat
         info.nameListener->getModifier()->setValueFromText(text);
     else
         info.setLabel(text);
+    noteStateEdited();
     refresh(browser);
 }
 

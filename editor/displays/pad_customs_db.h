@@ -144,6 +144,8 @@ private:
     static int32_t rowAtPoint(const CPoint& where);
     void endDrag();
     void reorder(int32_t from, int32_t to, bool insertBefore);
+    // The rows are saved with the pad: a person's change to them tells the host (no undo step).
+    void noteStateEdited();
     void setHovered(int32_t row, CDataBrowser* browser);
     static void refresh(CDataBrowser* browser);
 

@@ -331,8 +331,12 @@ int CFXListView::onMouseUp(CPoint& where, const int&) {
         if (m_tranceGateTarget - target > 0.5f)
             target += 1;
         m_tranceGateIndex = int32_t(std::clamp(target, 0.0f, float(kTranceGatePositions)));
-        if (m_manager != nullptr)
+        if (m_manager != nullptr && m_manager->getTranceGatePosition() != m_tranceGateIndex) {
             m_manager->setTranceGatePosition(m_tranceGateIndex);
+            // The chain saves where the gate sits, and the move records no undo step.
+            if (m_frame != nullptr)
+                m_frame->noteStateEdited();
+        }
     }
     if (m_dragging && m_manager != nullptr) {
         const DropTarget target = dropTargetAt(where);

@@ -282,8 +282,13 @@ int CCustomisationOverlay::onMouseUp(CPoint& where, const int& buttons) {
 void CCustomisationOverlay::commit() {
     IEditorDataInterface* data = m_controller != nullptr ? m_controller->getEditorData() : nullptr;
     if (data != nullptr && m_target != nullptr)
-        if (CMidiCCAssignmentList* list = data->getMidiCCAssignmentList())
+        if (CMidiCCAssignmentList* list = data->getMidiCCAssignmentList()) {
+            const int32_t before = list->size();
             list->add(m_controllerNumber, m_target->getId(), m_pad);
+            // A learned controller is saved with the instrument and records no undo step.
+            if (list->size() != before)
+                m_controller->noteStateEdited();
+        }
     cancel();
 }
 

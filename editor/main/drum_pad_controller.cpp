@@ -710,10 +710,13 @@ bool CDrumPadController::dropCustomControl(const CPoint& where, ICustomControl* 
         if (!CInstrumentParameters::decodePadParameterId(property->fourCharCode, m_padCount, pad, row))
             return false;
         target->addCustomControlAt(inTile, row);
+        // The pad's customs are saved with it, and a drop records no undo step.
+        noteStateEdited();
         return true;
     }
     case ICustomControl::kAssignableRows:
         target->insertCustomControl(inTile, property);
+        noteStateEdited();
         return true;
     case ICustomControl::kEffectEditor: {
         // Effect ids read "#FX#kPad<pad number>FX<slot>...": only the effect's own pad takes it.
@@ -724,6 +727,7 @@ bool CDrumPadController::dropCustomControl(const CPoint& where, ICustomControl* 
         if (std::atoi(id + kPrefixLength) - 1 != target->getPadIndex())
             return false;
         target->insertCustomControl(inTile, property);
+        noteStateEdited();
         return true;
     }
     default:

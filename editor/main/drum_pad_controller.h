@@ -11,6 +11,7 @@
 #include "editor/undo/editor_undo_recorder.h"
 #include "editor/undo/pad_setting_undo.h"
 #include "engine/parameters/pad_parameter_table.h"
+#include "framework/nubra/nubra_os.h"
 #include "framework/nubra/parameter_listener.h"
 #include "framework/nubra/parameter_property.h"
 #include "framework/settings/data_store.h"
@@ -140,6 +141,13 @@ public:
     void setAutoPlay(bool on) { m_autoPlay.store(on); }
     bool isAutoPlay() const { return m_autoPlay.load(); }
     // The next pad-setting change records an undo step; each change that honours it clears it.
+    // The instance whose saved state the editor's edits change; its host hears of an edit that
+    // records no undo step through noteStateEdited. Null leaves the mark unset.
+    void setEditedInstance(Nubra::NubraOS* instance) { m_editedInstance = instance; }
+    void noteStateEdited() {
+        if (m_editedInstance != nullptr)
+            m_editedInstance->noteStateEdited();
+    }
     void setRecordUndo(bool on) { m_recordUndo = on; }
     bool isRecordUndo() const { return m_recordUndo; }
     void setUndoRecorder(IPadSettingUndoRecorder* recorder) { m_undoRecorder = recorder; }
@@ -394,6 +402,7 @@ private:
     ICustomisationOverlayView* m_overlay = nullptr;
     IPadSettingUndoRecorder* m_undoRecorder = nullptr;
     IPresetUndoRecorder* m_presetUndoRecorder = nullptr;
+    Nubra::NubraOS* m_editedInstance = nullptr;
     CSampleStore* m_sampleStore;
     Nubra::CPropertyManager* m_propertyManager;
     IEditorDataInterface* m_editorData;

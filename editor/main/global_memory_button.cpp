@@ -236,6 +236,8 @@ void CGlobalMemoryButton::loadBank() {
     m_instrument->setState(data, size);
     if (m_frame != nullptr) {
         m_frame->setDirty(true);
+        // The bank records no undo step, and yet a save now writes it.
+        m_frame->noteStateEdited();
     }
     if (m_info.editor != nullptr) {
         m_info.editor->setLastBankPath(path.c_str());

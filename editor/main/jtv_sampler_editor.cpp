@@ -95,6 +95,7 @@ CJTV_SamplerEditor::CJTV_SamplerEditor(CJTV_Sampler* instrument)
         m_undoHistory = std::make_unique<CUndoHistory>(CUndoHistory::kDefaultMaximum);
         m_stateEditWatch = std::make_unique<CStateEditWatch>(m_instrument);
         m_undoHistory->setWatch(m_stateEditWatch.get());
+        m_controller.setEditedInstance(m_instrument);
         m_undoSession = std::make_unique<Tovik::CEditorUndoSession>(*this, m_undoHistory.get());
         setEditorUndo(&m_undoSession->getUndo());
     }

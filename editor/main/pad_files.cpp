@@ -15,6 +15,7 @@
 #include "framework/core/registry.h"
 #include "framework/settings/settings_group_store.h"
 #include "framework/ui/message_box.h"
+#include "gui/views/frame.h"
 #include "instrument/preferences/global_preferences.h"
 #include "instrument/sampler/jtv_sampler.h"
 #include "instrument/state/pad_data_store.h"
@@ -106,6 +107,7 @@ bool CPadFiles::loadPadPreset(const char* path, int32_t pad) {
         return false;
     }
     m_controller.setPadPresetPath(path, pad);
+    noteStateEdited();
     return true;
 }
 
@@ -172,12 +174,22 @@ bool CPadFiles::loadFXChainPreset(int32_t pad, const char* path) {
         return false;
     }
     m_data->loadFXChain(pad, *chain);
+    noteStateEdited();
     return true;
 }
 
 void CPadFiles::setPadTambraMode(int32_t pad, bool on) {
     if (CSamplerPad* p = m_controller.getPad(pad)) {
         p->getVoiceHandler().getTambraMode().setTambraMode(on);
+        noteStateEdited();
+    }
+}
+
+void CPadFiles::noteStateEdited() {
+    // Every operation here is a person's, in the editor (a host's load never passes here): the
+    // host is told its project changed, whether or not the operation recorded an undo step.
+    if (CFrame* frame = m_editor.getEditorFrame()) {
+        frame->noteStateEdited();
     }
 }
 
@@ -193,6 +205,7 @@ void CPadFiles::clearLayer(int32_t pad, int32_t layer) {
     }
     p->setSample(layer == 1 ? 1 : 0, &g_emptySample);
     refreshLayer(pad, layer == 1 ? 1 : 0);
+    noteStateEdited();
 }
 
 void CPadFiles::clearPadSample(int32_t pad, int32_t layer) {
@@ -238,6 +251,7 @@ void CPadFiles::resetAllPads() {
     }
     m_controller.selectPadView(m_controller.getPadView(0));
     m_batchUpdate = false;
+    noteStateEdited();
     m_controller.notifyPadDataChanged();
     m_controller.notifyPadChanged();
 }
@@ -258,6 +272,7 @@ void CPadFiles::initializePad(int32_t pad) {
     }
     m_controller.setPadPresetPath("", pad);
     m_controller.setFXChainPresetName(pad, CDrumPadController::kDefaultPresetName);
+    noteStateEdited();
 }
 
 void CPadFiles::initializePadWithSamples(int32_t pad) {
@@ -278,6 +293,7 @@ void CPadFiles::loadInitSaw(int32_t pad) {
     m_controller.notifyPadChanged();
     if (m_instrument != nullptr) {
         m_instrument->loadInitSawIntoPad(pad, m_controller.getShownLayer(pad));
+        noteStateEdited();
     }
     refreshLayer(pad, 0);
     refreshLayer(pad, 1);
@@ -314,6 +330,7 @@ bool CPadFiles::loadBank(const char* path, bool ask) {
     m_instrument->getBankNameProperty()->notifyListenersUnconditionally();
     m_editor.setPresetFileMode(false);
     m_editor.setLastBankPath(path);
+    noteStateEdited();
     return true;
 }
 
@@ -332,6 +349,7 @@ void CPadFiles::loadSample(int32_t pad, int32_t layer, const PadFileItem& item) 
             store->loadSample(item.path, ranged ? item.rangeStart : -1, ranged ? item.rangeEnd : -1, &failure)) {
         p->setSample(layer, sample);
         sample->release();
+        noteStateEdited();
     } else {
         // The layer keeps what it had; the person learns why the file did not take its place.
         showMessageBox(m_editor.getEditorFrame(), kMessageKindStop, kErrorTitle, "\"%s\" cannot be loaded:\n%s",

@@ -77,6 +77,8 @@ public:
     void loadInitSaw(int32_t pad);
 
 private:
+    // The instance's saved state changed here; its host hears of it at the next idle.
+    void noteStateEdited();
     void clearLayer(int32_t pad, int32_t layer);
     void refreshLayer(int32_t pad, int32_t layer);
     void loadSample(int32_t pad, int32_t layer, const PadFileItem& item);

@@ -81,14 +81,19 @@ void CDrumPadMuteSolo::toggle(Nubra::ParameterProperty* property) {
     for (int32_t pad = 0; data != nullptr && pad < m_controller->getPadCount(); ++pad) {
         if (data->getPadMuteProperty(pad) == property) {
             data->setPadMute(pad, on);
+            m_controller->noteStateEdited();
             return;
         }
         if (data->getPadSoloProperty(pad) == property) {
             data->setPadSolo(pad, on);
+            m_controller->noteStateEdited();
             return;
         }
     }
     property->setValue(on ? 1.0f : 0.0f);
+    // Set past the edit gesture, and saved with the pad: the host hears of it at the next idle.
+    if (m_controller != nullptr)
+        m_controller->noteStateEdited();
 }
 
 int CDrumPadMuteSolo::onMouseDown(CPoint& where, const int& buttons) {
@@ -108,8 +113,10 @@ int CDrumPadMuteSolo::onMouseDown(CPoint& where, const int& buttons) {
         // The host's loop runs on while the menu is open; the choice comes when it closes.
         m_menu->showPopup([this](bool picked) {
             if (picked && m_menu->getCurrentPosition(false) == 0 && m_controller != nullptr &&
-                m_controller->getEditorData() != nullptr)
+                m_controller->getEditorData() != nullptr) {
                 m_controller->getEditorData()->clearMuteSolo();
+                m_controller->noteStateEdited();
+            }
         });
         return 3;
     }

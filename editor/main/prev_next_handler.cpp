@@ -142,6 +142,8 @@ int32_t CPrevNextHandler::step(int32_t direction, bool global) {
     voices.setSample(m_layer, loaded);
     m_controller->refreshPadSample(m_pad, m_layer);
     loaded->release();
+    // A pad's own step records no undo step (the step of all pads does): the host hears of it here.
+    m_controller->noteStateEdited();
 
     m_currentFileName = m_files[std::size_t(m_index)];
     m_lastIndex = m_index;

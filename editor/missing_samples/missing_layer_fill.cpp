@@ -21,6 +21,8 @@ bool fillMissingLayer(CDrumPadController& controller, int32_t pad, int32_t layer
     if (loaded) {
         controller.refreshPadSample(pad, layer);
         controller.notifyPadChanged();
+        // The layer now saves the file found in place of the lost one; no undo step.
+        controller.noteStateEdited();
     }
     return loaded;
 }

@@ -198,6 +198,7 @@ int CMidiCCLinkDB::onCellMouseUp(const CPoint&, const int& buttons, int32_t row,
     }
     if ((buttons & kShift) != 0) {
         m_list->remove(row);
+        noteStateEdited();
         refresh(browser);
         return kMouseEventHandled;
     }
@@ -212,8 +213,10 @@ int CMidiCCLinkDB::onCellMouseUp(const CPoint&, const int& buttons, int32_t row,
                             if (alive.expired())
                                 return;
                             if (yes && row < list->size() && list->getController(row) == controller &&
-                                list->getPadNumber(row) == pad && name == list->getParameterName(row))
+                                list->getPadNumber(row) == pad && name == list->getParameterName(row)) {
                                 list->remove(row);
+                                noteStateEdited();
+                            }
                             refresh(browser);
                         });
     return kMouseEventHandled;
@@ -254,10 +257,18 @@ void CMidiCCLinkDB::askClearAll(CDataBrowser* browser) {
                         kDeleteAllQuestion, [=, this](bool yes) {
                             if (alive.expired())
                                 return;
-                            if (yes && m_list != nullptr)
+                            if (yes && m_list != nullptr) {
                                 m_list->clear();
+                                noteStateEdited();
+                            }
                             refresh(browser);
                         });
+}
+
+void CMidiCCLinkDB::noteStateEdited() {
+    // The assignments are saved with the instrument; none of their edits records an undo step.
+    if (m_controller != nullptr)
+        m_controller->noteStateEdited();
 }
 
 void CMidiCCLinkDB::openMenu(CDataBrowser* browser) {
@@ -305,7 +316,8 @@ void CMidiCCLinkDB::importFile(CDataBrowser* browser) {
     selector.runAsync(FileDialogRequest::kOpen, [=, this](int32_t result, const std::vector<std::string>& files) {
         if (alive.expired() || result != 1 || files.empty() || m_list == nullptr)
             return;
-        importMidiCCAssignments(*m_list, files.front().c_str());
+        if (importMidiCCAssignments(*m_list, files.front().c_str()))
+            noteStateEdited();
         rememberFolder(files.front());
         refresh(browser);
     });

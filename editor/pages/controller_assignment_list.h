@@ -79,6 +79,8 @@ private:
     void askClearAll(CDataBrowser* browser);
     void importFile(CDataBrowser* browser);
     void exportFile(CDataBrowser* browser);
+    // The host hears at its next idle that a save now writes other assignments.
+    void noteStateEdited();
 
     CMidiCCAssignmentList* m_list;
     CDrumPadController* m_controller;

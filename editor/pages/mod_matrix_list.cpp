@@ -255,7 +255,14 @@ int CModMatrixDB::onCellMouseDown(const CPoint& where, const int& buttons, int32
         return kMouseEventHandled;
     }
     if (column == kAmountColumn && pressed == kMButton) {
+        // A gesture as a typed amount is: it records its undo step, and so the host hears of it.
+        Nubra::ParameterProperty* amount = m_handler->getSlotAmountProperty(row);
+        CFrame* frame = browser->getFrame();
+        if (frame != nullptr)
+            frame->beginEdit(amount);
         m_handler->setSlotStrength(row, 0.0f);
+        if (frame != nullptr)
+            frame->endEdit(amount);
         browser->setDirty(true);
         return kMouseEventHandledNoTracking;
     }

@@ -249,6 +249,8 @@ void CPadPresetList::loadPreset(int32_t n) {
     setStoredPath(pad, toRelativePath(chosen.path));
     selectPresetByPath(chosen.path.c_str(), false);
     onPresetSelected(chosen.name.c_str());
+    // The chord preset records no step, the default below none either: the host hears of them here.
+    m_controller->noteStateEdited();
 }
 
 void CPadPresetList::step(int32_t direction) {
@@ -277,6 +279,7 @@ void CPadPresetList::loadDefault() {
     setStoredName(pad, CDrumPadController::kDefaultPresetName);
     refreshNames();
     setStoredPath(pad, toRelativePath(info(m_kind).defaultPath));
+    m_controller->noteStateEdited();
 }
 
 bool CPadPresetList::writePresetFile(const char* path, bool inPresetFolder) {

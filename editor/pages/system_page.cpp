@@ -508,8 +508,12 @@ void CSystemPage::applyMenu(int32_t tag, int32_t index) {
         saveLibFolderOpenJump();
         break;
     case kLoopFollowTag:
-        if (data != nullptr && index >= 0)
+        if (data != nullptr && index >= 0) {
+            const bool changed = data->getLoopFollowMode() != index;
             data->setLoopFollowMode(index);
+            if (changed)
+                noteStateEdited();
+        }
         break;
     case kSampleSlotTag:
         setDisplaySampleSlot(std::clamp(index, 0, 2));
@@ -518,8 +522,13 @@ void CSystemPage::applyMenu(int32_t tag, int32_t index) {
             getFrame()->setDirty(true);
         break;
     case kMidiOffsetTag:
-        if (data != nullptr)
-            data->setMidiNoteOffset(index >= 0 && index <= 4 ? kMidiOffsetValues[index] : 0);
+        if (data != nullptr) {
+            const int32_t offset = index >= 0 && index <= 4 ? kMidiOffsetValues[index] : 0;
+            const bool changed = data->getMidiNoteOffset() != offset;
+            data->setMidiNoteOffset(offset);
+            if (changed)
+                noteStateEdited();
+        }
         break;
     case kPreviewLengthTag: {
         char text[8] = {};
@@ -531,11 +540,20 @@ void CSystemPage::applyMenu(int32_t tag, int32_t index) {
         setBankLoadOverride(index == 1);
         break;
     case kSamplesInProjectTag:
-        setSaveSamplesInProject(index == 1);
+        // A preference of every instance, and yet it changes what this project's save writes.
+        if (getSaveSamplesInProject() != (index == 1)) {
+            setSaveSamplesInProject(index == 1);
+            noteStateEdited();
+        }
         break;
     default:
         break;
     }
+}
+
+void CSystemPage::noteStateEdited() {
+    if (CFrame* frame = getFrame())
+        frame->noteStateEdited();
 }
 
 void CSystemPage::chooseContentFolder() {

@@ -128,6 +128,8 @@ private:
     void chooseContentFolder();
     void writeSupportFile();
     void applyMenu(int32_t tag, int32_t index);
+    // The loop follow and note offset menus set what the instance saves; none records an undo step.
+    void noteStateEdited();
     IEditorDataInterface* editorData() const;
 
     CDrumPadController* m_controller;

@@ -16,10 +16,13 @@
 #include "gui/views/data_browser_view.h"
 #include "gui/window/frame_input.h"
 #include "instrument/editor_data/editor_data_interface.h"
+#include "instrument/sampler/jtv_sampler.h"
 #include "tests/editor/pages/pad_following_fixture.h"
+#include "tests/support/gui/view_test_kit.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -229,6 +232,48 @@ TEST_F(PadCustomsTest, TheDeleteSquareRemovesOnlyItsRowInEditMode) {
     EXPECT_EQ(press(page.frame, inRows(30, 10)), kMouseEventHandled);
     release(page.frame, inRows(30, 10), kLButton);
     EXPECT_EQ(rowsOf(list(0), 0), (std::vector<int32_t>{20, 22}));
+}
+
+// The rows are saved with the pad and their edits record no undo step: the instance's edited mark
+// is how its host hears of them. A press that moves nothing leaves it unset.
+TEST_F(PadCustomsTest, EditsOfTheRowsMarkTheSavedStateEdited) {
+    struct Case {
+        const char* what;
+        bool editMode;
+        std::function<void()> gesture;
+        bool marks;
+    };
+    auto typeAfterDoubleClick = [this](const char* text) {
+        ASSERT_EQ(press(page.frame, inRows(80, 14), kLButton | kDoubleClick), kMouseEventHandledNoTracking);
+        testing_support::CScriptedTextEdit* edit = testing_support::CScriptedTextEdit::open();
+        ASSERT_NE(edit, nullptr);
+        edit->type(text, true);
+    };
+    auto drag = [this](double fromY, double toY) {
+        press(page.frame, inRows(60, fromY));
+        move(page.frame, inRows(60, (fromY + toY) / 2));
+        move(page.frame, inRows(60, toY));
+        release(page.frame, inRows(60, toY), kLButton);
+    };
+    const Case cases[] = {
+        {"the delete square", true, [this] { press(page.frame, inRows(10, 28 + 10)); }, true},
+        {"a row dragged lower", true, [&] { drag(14, 2 * 28 + 20); }, true},
+        {"a label typed", true, [&] { typeAfterDoubleClick("Hit"); }, true},
+        {"a value typed", false, [&] { typeAfterDoubleClick("0.25"); }, true},
+        {"a press that moves 5 px", true, [&] { drag(28 + 14, 28 + 19); }, false},
+    };
+    CDrumPadCustomContainer* container = makeContainer(0, CRect(10, 20, 10 + 148, 20 + 200));
+    CJTV_Sampler& instance = *page.instrument.instrument;
+    for (const Case& c : cases) {
+        list(0).clear();
+        fill(0, {10, 11, 12, 13});
+        container->setDropHighlight(c.editMode);
+        container->recalculateLayout(true);
+        redraw();
+        instance.takeStateEdited();
+        c.gesture();
+        EXPECT_EQ(instance.takeStateEdited(), c.marks) << c.what;
+    }
 }
 
 TEST_F(PadCustomsTest, AKnobDragIsOneGestureEvenWhenReleasedOutsideTheRows) {

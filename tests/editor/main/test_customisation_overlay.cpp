@@ -93,6 +93,8 @@ protected:
     CustomisationOverlayTest()
         : controller(fixture.instrument->getSampleStore(), &fixture.instrument->getPropertyManager(),
                      fixture.instrument.get()) {
+        // The instance whose saved state the edits change, linked as the instrument's editor links it.
+        controller.setEditedInstance(fixture.instrument.get());
         loadSharedBitmaps();
         editor.open(nullptr);
         frame = editor.getFrame();
@@ -163,6 +165,22 @@ TEST_F(CustomisationOverlayTest, LearningAControllerAssignsItToTheChosenParamete
     ASSERT_EQ(assignments().size(), 1);
     EXPECT_EQ(assignments().getController(0), 7);
     EXPECT_EQ(assignments().getPadNumber(0), 2);
+}
+
+// A learnt controller is saved with the instrument and records no undo step: the instance's
+// edited mark is how its host hears of it. Learning a pair it has already changes nothing.
+TEST_F(CustomisationOverlayTest, ALearntControllerMarksTheSavedStateEditedOnlyWhenItIsNew) {
+    fixture.instrument->takeStateEdited();
+    chooseGainInLearnMode();
+    for (const bool fresh : {true, false}) {
+        if (!fresh) {
+            ASSERT_EQ(press(overlay, gainField()), 3);
+            ASSERT_TRUE(overlay->isAssignmentPending());
+        }
+        moveController(7, {0.0f, 1.0f, 0.0f});
+        EXPECT_EQ(assignments().size(), 1);
+        EXPECT_EQ(fixture.instrument->takeStateEdited(), fresh) << (fresh ? "learnt" : "learnt again");
+    }
 }
 
 TEST_F(CustomisationOverlayTest, ControllerZeroCanBeLearntAndIsShownByName) {
@@ -305,6 +323,7 @@ TEST_F(CustomisationOverlayTest, ADraggedParameterIsDroppedOntoThePadUnderThePoi
     // Tile 1, at the point in its own coordinates, the parameter by its local index.
     EXPECT_EQ(tiles[1]->customs, std::vector<std::string>{"add:40:100:10"});
     EXPECT_TRUE(tiles[0]->customs.empty());
+    EXPECT_TRUE(fixture.instrument->takeStateEdited()) << "the pad's customs are saved with it";
     overlay->unregisterCustomControl(knob);
 }
 

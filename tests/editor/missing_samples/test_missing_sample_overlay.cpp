@@ -69,6 +69,8 @@ protected:
         fs::remove_all(gone);
         page.instrument.load(state);
     }
+    // Whether the instance was marked as edited since the last look, as its wrapper takes it.
+    bool stateEdited() { return page.instrument.instrument->takeStateEdited(); }
     CMissingSampleOverlay* makePanel(int32_t index) {
         auto* panel = new CMissingSampleOverlay(CRect(0, 0, 160, 527), index, &page.controller());
         page.frame->addView(panel);
@@ -157,7 +159,9 @@ TEST_F(MissingSampleOverlayTest, APickedFileLoadsIntoItsLayerKeepingTheLayersMar
     const std::string replacement = folder("library") + "/other.wav";
     PadAreaTest::writeConstantWav(replacement, 2000, 128);
 
+    stateEdited();
     click(*panel, "Pick A: kick.wav"); // cancelled in the dialog
+    EXPECT_FALSE(stateEdited());
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs.back().title, "Select Sample File:kick.wav");
     EXPECT_EQ(dialogs.back().mode, FileDialogRequest::kOpen);
@@ -166,6 +170,7 @@ TEST_F(MissingSampleOverlayTest, APickedFileLoadsIntoItsLayerKeepingTheLayersMar
     choices.push_back(replacement);
     click(*panel, "Pick A: kick.wav");
     EXPECT_EQ(PadAreaTest::layerFileName(pad(3), 0), "other.wav");
+    EXPECT_TRUE(stateEdited()) << "a save now writes the file found";
     EXPECT_FLOAT_EQ(offset->getValue(), 0.25f);
     EXPECT_TRUE(panel->getMissingPath(0).empty());
     EXPECT_TRUE(panel->isVisible()); // B still misses its file
@@ -183,6 +188,7 @@ TEST_F(MissingSampleOverlayTest, APickedFileLoadsIntoItsLayerKeepingTheLayersMar
     click(*panel, "Pick B: snare.wav");
     setMessageBoxHandler({});
     EXPECT_FALSE(panel->getMissingPath(1).empty());
+    EXPECT_FALSE(stateEdited()) << "nothing loaded";
     const std::string reason = "\"" + text + "\" cannot be loaded:\n" + CWavSample::kErrorFormat;
     EXPECT_EQ(boxes, std::vector<std::string>{reason});
     choices.push_back(replacement);
@@ -218,6 +224,7 @@ TEST_F(MissingSampleOverlayTest, AFolderSearchLoadsWhatItFindsIntoEveryPadThatMi
     PadAreaTest::writeConstantWav(deep + "/deep.wav", 3000);
 
     CMissingSampleOverlay* panel = makePanel(3);
+    stateEdited();
     choices.push_back(root);
     click(*panel, "Search Folder");
     ASSERT_EQ(dialogs.back().mode, FileDialogRequest::kFolder);
@@ -230,6 +237,7 @@ TEST_F(MissingSampleOverlayTest, AFolderSearchLoadsWhatItFindsIntoEveryPadThatMi
     EXPECT_EQ(PadAreaTest::layerFileName(pad(3), 0), "KICK.WAV");
     EXPECT_EQ(PadAreaTest::layerFileName(pad(7), 1), "snare.wav");
     EXPECT_EQ(PadAreaTest::layerFileName(pad(9), 0), "snare.wav");
+    EXPECT_TRUE(stateEdited());
     for (int32_t missing : {10, 11, 12, 13})
         EXPECT_FALSE(makePanel(missing)->getMissingPath(0).empty()) << missing;
     EXPECT_FALSE(panel->isVisible());
