@@ -314,8 +314,22 @@ void CFXManager::removeAllEffects() {
 
 void CFXManager::renameSlots(int32_t first, int32_t last) {
     for (int32_t i = first; i <= last; ++i) {
-        if (slots[i].effect != nullptr) {
-            slots[i].effect->setPadAndSlot(padIndex, i);
+        renameSlot(i);
+    }
+}
+
+void CFXManager::renameSlot(int32_t slot) {
+    CInsertFX* effect = slots[slot].effect;
+    if (effect == nullptr) {
+        return;
+    }
+    effect->setPadAndSlot(padIndex, slot);
+    if (parameterHolder == nullptr) {
+        return;
+    }
+    for (int32_t i = 0; i < effect->getNumParameters(); ++i) {
+        if (const Nubra::ParameterProperty* property = effect->getParameter(i)) {
+            parameterHolder->effectParameterRenamed(property);
         }
     }
 }
@@ -337,12 +351,8 @@ void CFXManager::swapSlots(int32_t a, int32_t b) {
         Core::CScopedLock guard(lock);
         exchangeRecords(slots[a], slots[b]);
     }
-    if (slots[b].effect != nullptr) {
-        slots[b].effect->setPadAndSlot(padIndex, b);
-    }
-    if (slots[a].effect != nullptr) {
-        slots[a].effect->setPadAndSlot(padIndex, a);
-    }
+    renameSlot(b);
+    renameSlot(a);
     openEditorSlot = firstOpenEditorSlot();
     if (modHandler != nullptr) {
         modHandler->sortTargetGroups();
