@@ -12,7 +12,6 @@
 #include "wrappers/vst3/vst3_state_stream.h"
 
 #include <algorithm>
-#include <cstring>
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -327,15 +326,13 @@ void Nubra_VST3::attachBuses(const Vst::ProcessData& data, float** inputs, float
         if (bus.channelBuffers32 == nullptr || bus.numChannels <= 0) {
             continue;
         }
-        float* left = bus.channelBuffers32[0] != nullptr ? bus.channelBuffers32[0] : m_scratchBus.left;
-        float* right = bus.numChannels >= 2 ? bus.channelBuffers32[1] : nullptr;
-        if (right == nullptr) {
-            // A mono input plays on both sides.
-            right = m_scratchBus.right;
-            std::memcpy(right, left, static_cast<size_t>(frames) * sizeof(float));
-        }
-        inputs[2 * i] = left;
-        inputs[2 * i + 1] = right;
+        // A mono input plays on both sides, read from the host's one channel; a channel the host
+        // gives no buffer for is silent. The scratch bus takes only outputs: whatever an instance
+        // wrote there never comes back as input.
+        float* left = bus.channelBuffers32[0];
+        float* right = bus.numChannels >= 2 ? bus.channelBuffers32[1] : left;
+        inputs[2 * i] = left != nullptr ? left : m_silentInput.left;
+        inputs[2 * i + 1] = right != nullptr ? right : m_silentInput.right;
     }
     const int32_t outputBuses = std::min(data.numOutputs, ::ProcessData::kMaxBuses);
     for (int32_t i = 0; i < outputBuses; ++i) {

@@ -31,6 +31,8 @@ struct SliceRecord {
     float tempo;
     bool playing;
     int32_t inputCount;
+    // The first sample of each side of the first two input buses (0 for a bus not carried).
+    float inputLevels[4];
 };
 
 class CTestInstrument : public Nubra::NubraOS {

@@ -69,6 +69,46 @@ protected:
         return loaded;
     }
 
+    // One block over input buses of the given channel buffers (a null entry: a channel the host
+    // gives no buffer for) and stereo output buses, the first one's left buffer left out when
+    // asked. The allocations the block made go into allocations.
+    tresult processBuses(const std::vector<std::vector<float*>>& inputChannels, bool withoutFirstLeft, int32 frames,
+                         long& allocations) {
+        const int32 outputBuses = plugin->component->getBusCount(kAudio, kOutput);
+        std::vector<std::vector<float>> outputs(static_cast<size_t>(2 * outputBuses),
+                                                std::vector<float>(static_cast<size_t>(frames)));
+        std::vector<float*> outputPointers;
+        for (std::vector<float>& channel : outputs)
+            outputPointers.push_back(channel.data());
+        if (withoutFirstLeft)
+            outputPointers[0] = nullptr;
+        std::vector<AudioBusBuffers> outputBuffers(static_cast<size_t>(outputBuses));
+        for (int32 b = 0; b < outputBuses; ++b) {
+            outputBuffers[static_cast<size_t>(b)].numChannels = 2;
+            outputBuffers[static_cast<size_t>(b)].channelBuffers32 = &outputPointers[static_cast<size_t>(2 * b)];
+        }
+        std::vector<std::vector<float*>> inputPointers = inputChannels;
+        std::vector<AudioBusBuffers> inputBuffers(inputPointers.size());
+        for (size_t b = 0; b < inputPointers.size(); ++b) {
+            inputBuffers[b].numChannels = static_cast<int32>(inputPointers[b].size());
+            inputBuffers[b].channelBuffers32 = inputPointers[b].data();
+        }
+        Vst::ProcessData data{};
+        data.processMode = kRealtime;
+        data.symbolicSampleSize = kSample32;
+        data.numSamples = frames;
+        data.numInputs = static_cast<int32>(inputBuffers.size());
+        data.inputs = inputBuffers.empty() ? nullptr : inputBuffers.data();
+        data.numOutputs = outputBuses;
+        data.outputs = outputBuffers.data();
+        data.inputEvents = &plugin->events;
+        testing_support::CAllocationCounter counter;
+        const tresult result = plugin->processor->process(data);
+        allocations = counter.count();
+        plugin->events.clear();
+        return result;
+    }
+
     // What a state saved before the bypass record holds: the header and the chunk, nothing after.
     static std::vector<uint8_t> withoutBypassRecord(std::vector<uint8_t> saved) {
         const uint32_t size = saved[0] | saved[1] << 8 | saved[2] << 16 | static_cast<uint32_t>(saved[3]) << 24;
@@ -299,6 +339,44 @@ TEST_F(NubraVST3Process, RendersWhenTheHostConnectsNoInput) {
     EXPECT_EQ(instrument->slices()[0].inputCount, 1) << "a silent input stands in";
     EXPECT_GT(Vst3Test::peak(plugin->output(0, 0)), 0.1f);
     EXPECT_TRUE(outputsSilentBut(0));
+}
+
+// Input buses reach the instance as the host gives them: a mono bus on both sides, each bus its
+// own, and a channel without a buffer as silence, never as what the instance rendered before
+// into an output channel the host left out.
+TEST_F(NubraVST3Process, InputBusesReachTheInstanceAsTheHostGivesThem) {
+    constexpr int32 kFrames = 64;
+    std::vector<float> loud(kFrames, 0.5f);
+    std::vector<float> quiet(kFrames, 0.25f);
+    struct Case {
+        const char* what;
+        std::vector<std::vector<float*>> buses;
+        float levels[4]; // bus 0 left and right, bus 1 left and right
+    };
+    const Case cases[] = {
+        {"a mono bus", {{loud.data()}}, {0.5f, 0.5f, 0.0f, 0.0f}},
+        {"two mono buses", {{loud.data()}, {quiet.data()}}, {0.5f, 0.5f, 0.25f, 0.25f}},
+        {"a stereo bus without its left buffer", {{nullptr, quiet.data()}}, {0.0f, 0.25f, 0.0f, 0.0f}},
+        {"a mono bus without its buffer", {{nullptr}}, {0.0f, 0.0f, 0.0f, 0.0f}},
+        {"a stereo bus and one without buffers",
+         {{loud.data(), quiet.data()}, {nullptr, nullptr}},
+         {0.5f, 0.25f, 0.0f, 0.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        long allocations = -1;
+        // The sounding note renders into the stand-in for the output channel the host leaves out.
+        plugin->events.noteOn(0, 0, kNote, 1.0f);
+        ASSERT_EQ(processBuses({}, true, kFrames, allocations), kResultOk);
+        instrument->clearLogs();
+        ASSERT_EQ(processBuses(c.buses, false, kFrames, allocations), kResultOk);
+        EXPECT_EQ(allocations, 0);
+        ASSERT_EQ(instrument->slices().size(), 1u);
+        const Vst3Test::SliceRecord& slice = instrument->slices()[0];
+        EXPECT_EQ(slice.inputCount, static_cast<int32_t>(c.buses.size()));
+        for (int32_t side = 0; side < 4; ++side)
+            EXPECT_EQ(slice.inputLevels[side], c.levels[side]) << "bus " << side / 2 << " side " << side % 2;
+    }
 }
 
 TEST_F(NubraVST3Process, FallbackBypassBypassesTheInstance) {
