@@ -79,7 +79,8 @@ public:
     void setHostCallback(Nubra::NubraCallback* callback) { hostCallback = callback; }
     void setCustomisationOverlay(IFXCustomisationOverlay* overlay) { customisationOverlay = overlay; }
     // Told of every parameter of an effect taken out of a slot, before the effect can go, and of
-    // every parameter renamed by a swap or move; null: nothing outside the chain holds them.
+    // every parameter renamed by a swap, a move or the equaliser taking another slot; null: nothing
+    // outside the chain holds them.
     void setParameterHolder(IFXParameterHolder* holder) { parameterHolder = holder; }
     // The instrument's editor, which receives undo steps; null: none are recorded.
     void setEditor(IFXUndoRecorder* editor) { undoEditor = editor; }

@@ -283,6 +283,11 @@ void CFXManager::installEffect(int32_t slot, int32_t effectId, CInsertFX* effect
         target.id = effectId;
         target.bypassed.store(bypass, std::memory_order_relaxed);
     }
+    if (isEqualizer) {
+        // The equaliser may have come from another slot: its learned controllers take the IDs
+        // that name this one.
+        renameSlot(slot);
+    }
 
     if (!Nubra::isInterfaceThread()) {
         replacedElsewhere.store(true, std::memory_order_release);
