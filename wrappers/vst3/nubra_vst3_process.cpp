@@ -179,30 +179,28 @@ tresult Nubra_VST3::process(Vst::ProcessData& data) {
     if (m_instance == nullptr) {
         return kNotInitialized;
     }
-    // A block meeting a processing set-up plays silence rather than wait for it.
-    Core::CScopedTryLock hold(&m_processLock);
-    if (!hold.held()) {
-        writeSilence(data);
-        return kResultOk;
-    }
+    // The block's parameter changes and events reach the instance whatever becomes of its audio,
+    // so that no note-off is lost: they touch none of the buffers a processing set-up changes, and
+    // the instance takes events under its own lock or keeps them for its next block. Every event
+    // of the block reaches the instance before any of its audio.
     readParameterChanges(data.inputParameterChanges);
-    if (data.numOutputs <= 0 || data.outputs == nullptr) {
-        // Nothing to render into; controller events wait for the next block.
-        return kResultOk;
-    }
-
     readEvents(data.inputEvents);
     if (!m_midiEvents.empty()) {
-        // Every event of the block reaches the instance before any of its audio.
         m_instance->parseMidiEvents(m_midiEvents);
         m_midiEvents.clear();
     }
-    if (data.numSamples < 0 || data.numSamples > m_processSetup.maxSamplesPerBlock ||
-        data.numSamples > m_scratchBus.capacityFrames || data.numSamples > m_silentInput.capacityFrames) {
+    // A block meeting a processing set-up plays silence rather than wait for it.
+    Core::CScopedTryLock hold(&m_processLock);
+    const bool playable = hold.held() && data.numSamples >= 0 && data.numSamples <= m_processSetup.maxSamplesPerBlock &&
+                          data.numSamples <= m_scratchBus.capacityFrames &&
+                          data.numSamples <= m_silentInput.capacityFrames;
+    if (!playable || data.numOutputs <= 0 || data.outputs == nullptr) {
+        // Without audio the changes land at once.
+        m_scheduledChanges.applyAll();
         m_scheduledChanges.clear();
         // A block that cannot play is heard as silence, never as what the host's buffers held.
         writeSilence(data);
-        return kResultFalse;
+        return hold.held() && !playable ? kResultFalse : kResultOk;
     }
 
     float* inputs[2 * ::ProcessData::kMaxBuses];

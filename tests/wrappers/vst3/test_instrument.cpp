@@ -112,6 +112,13 @@ Nubra::ParameterProperty* CTestInstrument::findParameter(const char* idText) {
     return nullptr;
 }
 
+void CTestInstrument::setSampleRate(float sampleRate) {
+    NubraOS::setSampleRate(sampleRate);
+    if (onSampleRate) {
+        onSampleRate();
+    }
+}
+
 void CTestInstrument::process(ProcessData& data) {
     const int32_t frames = data.frameCount;
     if (m_slices.size() < m_slices.capacity()) {

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <climits>
 #include <cmath>
+#include <future>
 #include <limits>
 #include <memory>
 #include <string>
@@ -330,6 +331,63 @@ TEST_F(NubraVST3Process, ASetUpSentWhileBlocksPlayLandsBetweenBlocks) {
     EXPECT_EQ(failedBlocks, 0);
     EXPECT_EQ(unwrittenBlocks, 0);
     EXPECT_EQ(instrument->getBlockSize(), sizes[(kSetUps - 1) % 4]);
+}
+
+// A block that meets a set-up the host sends while it plays (against the rule) plays silence,
+// but its notes and parameter changes still reach the instance: a note ended in it stops.
+TEST_F(NubraVST3Process, ABlockMeetingASetUpStillDeliversItsNotesAndChanges) {
+    plugin->events.noteOn(0, 0, kNote, 1.0f);
+    ASSERT_EQ(plugin->render(64), kResultOk);
+    ASSERT_GT(Vst3Test::peak(plugin->output(0, 0)), 0.1f);
+    // The host's other thread stays inside its set-up, holding it, until the block has played.
+    std::promise<void> entered;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    bool held = false;
+    instrument->onSampleRate = [&] {
+        if (!held) {
+            held = true;
+            entered.set_value();
+            released.wait();
+        }
+    };
+    tresult setUp = kResultFalse;
+    std::thread host([&] {
+        ProcessSetup setup{kRealtime, kSample32, Vst3Test::CHostedPlugin::kMaxBlock, 48000.0};
+        setUp = plugin->processor->setupProcessing(setup);
+    });
+    entered.get_future().wait();
+    plugin->events.noteOff(10, 0, kNote);
+    plugin->changes.add(kGain, 20, 0.25);
+    const tresult meeting = plugin->render(64);
+    const float meetingPeak = Vst3Test::peak(plugin->output(0, 0));
+    release.set_value();
+    host.join();
+    instrument->onSampleRate = nullptr;
+    EXPECT_EQ(setUp, kResultOk);
+    EXPECT_EQ(meeting, kResultOk);
+    EXPECT_EQ(meetingPeak, 0.0f) << "the block meeting the set-up is silent";
+    EXPECT_EQ(plugin->lastProcessAllocations(), 0);
+    EXPECT_FLOAT_EQ(instrument->gain().getValue(), 0.25f);
+    ASSERT_EQ(plugin->render(64), kResultOk);
+    EXPECT_EQ(Vst3Test::peak(plugin->output(0, 0)), 0.0f) << "the note ended";
+}
+
+// A block without output buses still carries its notes and changes; the next block plays them.
+TEST_F(NubraVST3Process, ABlockWithoutOutputsStillDeliversItsNotesAndChanges) {
+    plugin->events.noteOn(0, 0, kNote, 1.0f);
+    plugin->changes.add(kGain, 0, 0.5);
+    Vst::ProcessData data{};
+    data.processMode = kRealtime;
+    data.symbolicSampleSize = kSample32;
+    data.inputEvents = &plugin->events;
+    data.inputParameterChanges = &plugin->changes;
+    EXPECT_EQ(plugin->processor->process(data), kResultOk);
+    plugin->events.clear();
+    plugin->changes.clear();
+    EXPECT_FLOAT_EQ(instrument->gain().getValue(), 0.5f);
+    ASSERT_EQ(plugin->render(64), kResultOk);
+    EXPECT_GT(Vst3Test::peak(plugin->output(0, 0)), 0.1f);
 }
 
 TEST_F(NubraVST3Process, RendersWhenTheHostConnectsNoInput) {
