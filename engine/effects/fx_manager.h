@@ -78,8 +78,9 @@ public:
     void setBlockSize(int32_t frames);
     void setHostCallback(Nubra::NubraCallback* callback) { hostCallback = callback; }
     void setCustomisationOverlay(IFXCustomisationOverlay* overlay) { customisationOverlay = overlay; }
-    // Told of every parameter of an effect taken out of a slot, before the effect can go; null:
-    // nothing outside the chain holds them.
+    // Told of every parameter of an effect taken out of a slot, before the effect can go, and of
+    // every parameter renamed by a swap, a move or the equaliser taking another slot; null: nothing
+    // outside the chain holds them.
     void setParameterHolder(IFXParameterHolder* holder) { parameterHolder = holder; }
     // The instrument's editor, which receives undo steps; null: none are recorded.
     void setEditor(IFXUndoRecorder* editor) { undoEditor = editor; }
@@ -205,6 +206,9 @@ private:
     void registerEffectTargets(int32_t slot);
     int32_t firstOpenEditorSlot() const;
     void renameSlots(int32_t first, int32_t last);
+    // The effect in the slot takes the slot's parameter IDs and names; what holds its parameters
+    // outside the chain follows the new IDs.
+    void renameSlot(int32_t slot);
     void applySlotGroup(int32_t slot, CSettingsGroupStore* slotGroup);
     void writeSlotGroup(int32_t slot, CSettingsGroupStore* slotGroup);
     // Serialises the chain (or one slot) into a fresh store; the bytes go into out.

@@ -283,6 +283,11 @@ void CFXManager::installEffect(int32_t slot, int32_t effectId, CInsertFX* effect
         target.id = effectId;
         target.bypassed.store(bypass, std::memory_order_relaxed);
     }
+    if (isEqualizer) {
+        // The equaliser may have come from another slot: its learned controllers take the IDs
+        // that name this one.
+        renameSlot(slot);
+    }
 
     if (!Nubra::isInterfaceThread()) {
         replacedElsewhere.store(true, std::memory_order_release);
@@ -314,8 +319,22 @@ void CFXManager::removeAllEffects() {
 
 void CFXManager::renameSlots(int32_t first, int32_t last) {
     for (int32_t i = first; i <= last; ++i) {
-        if (slots[i].effect != nullptr) {
-            slots[i].effect->setPadAndSlot(padIndex, i);
+        renameSlot(i);
+    }
+}
+
+void CFXManager::renameSlot(int32_t slot) {
+    CInsertFX* effect = slots[slot].effect;
+    if (effect == nullptr) {
+        return;
+    }
+    effect->setPadAndSlot(padIndex, slot);
+    if (parameterHolder == nullptr) {
+        return;
+    }
+    for (int32_t i = 0; i < effect->getNumParameters(); ++i) {
+        if (const Nubra::ParameterProperty* property = effect->getParameter(i)) {
+            parameterHolder->effectParameterRenamed(property);
         }
     }
 }
@@ -337,12 +356,8 @@ void CFXManager::swapSlots(int32_t a, int32_t b) {
         Core::CScopedLock guard(lock);
         exchangeRecords(slots[a], slots[b]);
     }
-    if (slots[b].effect != nullptr) {
-        slots[b].effect->setPadAndSlot(padIndex, b);
-    }
-    if (slots[a].effect != nullptr) {
-        slots[a].effect->setPadAndSlot(padIndex, a);
-    }
+    renameSlot(b);
+    renameSlot(a);
     openEditorSlot = firstOpenEditorSlot();
     if (modHandler != nullptr) {
         modHandler->sortTargetGroups();

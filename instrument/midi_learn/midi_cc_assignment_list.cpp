@@ -119,6 +119,14 @@ void CMidiCCAssignmentList::removeParameter(const Nubra::ParameterProperty* prop
         viewChanged();
 }
 
+void CMidiCCAssignmentList::effectParameterRenamed(const Nubra::ParameterProperty* property) {
+    Core::CScopedLock listLock(&m_lock);
+    for (const auto& record : m_assignments) {
+        if (record->parameter == property)
+            copyField(record->parameterId, property->getId());
+    }
+}
+
 void CMidiCCAssignmentList::unlinkRecord(const MidiCCAssignment& record) {
     // Two IDs may resolve to one parameter; the link stays while a record still stands on it.
     const bool stillNeeded = std::any_of(m_assignments.begin(), m_assignments.end(), [&record](const auto& other) {

@@ -50,6 +50,9 @@ public:
     void removeParameter(const Nubra::ParameterProperty* property);
     // An effect taken out of a pad's chain: its learned controllers go with it.
     void effectParameterGoing(const Nubra::ParameterProperty* property) override { removeParameter(property); }
+    // An effect moved to another slot: its learned controllers keep their parameter and take its
+    // new ID text, so a saved state names the slot the effect is in now.
+    void effectParameterRenamed(const Nubra::ParameterProperty* property) override;
 
     int32_t size() const;
     // Fields of the n-th record; -1, -1 and "" for a row outside the list.

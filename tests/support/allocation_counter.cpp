@@ -13,17 +13,31 @@ std::atomic<long> g_allocations{0};
 std::atomic<int> g_open{0};
 std::atomic<long> g_watchedAllocations{0};
 std::atomic<long> g_watchedFileOpens{0};
+std::atomic<int> g_nothrowRefused{0};
 // Set while this thread is inside a watched scope (see held_lock_watch.h).
 thread_local bool t_watched = false;
 
-void* countedAllocateOrNull(std::size_t size) noexcept {
+void countAllocation() noexcept {
     if (g_open.load(std::memory_order_relaxed) > 0) {
         g_allocations.fetch_add(1, std::memory_order_relaxed);
     }
     if (t_watched) {
         g_watchedAllocations.fetch_add(1, std::memory_order_relaxed);
     }
+}
+
+void* countedAllocateOrNull(std::size_t size) noexcept {
+    countAllocation();
     return std::malloc(size == 0 ? 1 : size);
+}
+
+// The nothrow forms: an attempt counts even when it is refused.
+void* countedAllocateUnlessRefused(std::size_t size) noexcept {
+    if (g_nothrowRefused.load(std::memory_order_relaxed) > 0) {
+        countAllocation();
+        return nullptr;
+    }
+    return countedAllocateOrNull(size);
 }
 
 void* countedAllocate(std::size_t size) {
@@ -44,10 +58,10 @@ void* operator new[](std::size_t size) {
     return countedAllocate(size);
 }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return countedAllocateOrNull(size);
+    return countedAllocateUnlessRefused(size);
 }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return countedAllocateOrNull(size);
+    return countedAllocateUnlessRefused(size);
 }
 void operator delete(void* p) noexcept {
     std::free(p);
@@ -78,6 +92,13 @@ CAllocationCounter::~CAllocationCounter() {
 }
 long CAllocationCounter::count() const {
     return g_allocations.load() - m_start;
+}
+
+CNothrowAllocationRefusal::CNothrowAllocationRefusal() {
+    g_nothrowRefused.fetch_add(1);
+}
+CNothrowAllocationRefusal::~CNothrowAllocationRefusal() {
+    g_nothrowRefused.fetch_sub(1);
 }
 
 void enterWatchedScope() {

@@ -228,18 +228,29 @@ Nubra::ParameterProperty* NubraVST::parameterAt(int32_t index) const {
     return m_instance->getParameter(index);
 }
 
-void NubraVST::reallocateBuffers() {
-    const auto frames = static_cast<uint64_t>(std::max(getBlockSize(), 0));
+bool NubraVST::makeBuffers(int32_t blockSize, Nubra::CNChannelBuffer& input, Nubra::CNChannelBuffer& output) const {
+    const auto frames = static_cast<uint64_t>(std::max(blockSize, 0));
     const int32_t inputs = std::max(2 * m_descriptor.inputBuses, std::max(2, m_inputChannels));
     const int32_t outputs = std::max(2 * m_descriptor.outputBuses, std::max(2, m_outputChannels));
-    Nubra::CNChannelBuffer input;
-    Nubra::CNChannelBuffer output;
-    input.allocate(frames, static_cast<uint64_t>(inputs));
-    output.allocate(frames, static_cast<uint64_t>(outputs));
-    // The old buffers go once the lock is left, never under a block that plays through them.
-    Core::CScopedLock hold(&m_processLock);
+    return input.allocate(frames, static_cast<uint64_t>(inputs)) &&
+           output.allocate(frames, static_cast<uint64_t>(outputs));
+}
+
+void NubraVST::takeBuffers(Nubra::CNChannelBuffer& input, Nubra::CNChannelBuffer& output) {
     m_inputBuffer.swap(input);
     m_outputBuffer.swap(output);
+}
+
+void NubraVST::reallocateBuffers() {
+    Nubra::CNChannelBuffer input;
+    Nubra::CNChannelBuffer output;
+    // Buffers that cannot be made leave the ones there are: blocks play through them in pieces.
+    if (!makeBuffers(getBlockSize(), input, output)) {
+        return;
+    }
+    // The old buffers go once the lock is left, never under a block that plays through them.
+    Core::CScopedLock hold(&m_processLock);
+    takeBuffers(input, output);
 }
 
 void NubraVST::writeSilence(float** outputs, int32_t frames) const {
@@ -285,13 +296,20 @@ void NubraVST::setBlockSize(int32_t frames) {
     if (!HostLimits::isPlayableBlock(frames)) {
         return;
     }
+    // The buffers are made before the lock is taken, so blocks wait for no allocation; when they
+    // cannot be made the ones there are stay. The old ones go once the lock is left.
+    Nubra::CNChannelBuffer input;
+    Nubra::CNChannelBuffer output;
+    const bool made = makeBuffers(frames, input, output);
     // A host may change it while blocks play (against the rule): it is taken between two blocks.
     Core::CScopedLock hold(&m_processLock);
     AudioEffect::setBlockSize(frames);
     if (m_instance != nullptr) {
         m_instance->setBlockSize(frames);
     }
-    reallocateBuffers();
+    if (made) {
+        takeBuffers(input, output);
+    }
 }
 
 void NubraVST::processReplacing(float** inputs, float** outputs, int32_t frames) {
@@ -309,11 +327,10 @@ void NubraVST::processReplacing(float** inputs, float** outputs, int32_t frames)
         m_events.clear();
     }
     if (bufferFrames() == 0) {
-        // Only buffers that could not be made get here; without them nothing could be rendered.
-        setBlockSize(std::min(frames, HostLimits::kMaxBlockFrames));
-        if (bufferFrames() == 0) {
-            return;
-        }
+        // No buffers could be made at set-up; they are never made here. The next block size
+        // the host sets tries again.
+        writeSilence(outputs, frames);
+        return;
     }
     // The host says per block whether it renders offline; a bounce must not depend on how fast
     // the instance's worker threads run.

@@ -114,8 +114,13 @@ public:
 private:
     bool isInstrumentKind() const;
     Nubra::ParameterProperty* parameterAt(int32_t index) const;
-    // Makes the buffers for the block size and channels aside and takes them in between blocks.
+    // Makes the buffers for the block size and channels aside and takes them in between blocks;
+    // when memory runs out the buffers there are stay.
     void reallocateBuffers();
+    // Buffers for a block size and the effect's channels, made aside; false when memory ran out.
+    bool makeBuffers(int32_t blockSize, Nubra::CNChannelBuffer& input, Nubra::CNChannelBuffer& output) const;
+    // Caller holds the process lock. The buffers given take the old ones, to be freed after it.
+    void takeBuffers(Nubra::CNChannelBuffer& input, Nubra::CNChannelBuffer& output);
     // audio thread. Zeroes the host's outputs.
     void writeSilence(float** outputs, int32_t frames) const;
     // Frames the channel buffers hold: the longest piece one process call can run.

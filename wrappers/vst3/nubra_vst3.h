@@ -208,9 +208,9 @@ private:
     int32_t m_latency = 0;
     Steinberg::Vst::ParamID m_controllerIds[kControllerParameterCount] = {};
     int32_t m_controllerIdCount = 0;
-    // Stands in for channels the host does not give: a mono input's right side, missing outputs.
+    // Stands in for output channels the host does not give; what is rendered there is dropped.
     AudioStereoBus m_scratchBus;
-    // Zeroed input for a host that connects no input bus; nothing ever writes into it.
+    // Zeroed input for an input bus or channel the host does not give; zeroed again every block.
     AudioStereoBus m_silentInput;
     // Held by a block while it plays (tried: a block that meets it busy plays silence) and by a
     // processing set-up, which a host may send while blocks play.

@@ -12,7 +12,6 @@
 #include "wrappers/vst3/vst3_state_stream.h"
 
 #include <algorithm>
-#include <cstring>
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -180,30 +179,28 @@ tresult Nubra_VST3::process(Vst::ProcessData& data) {
     if (m_instance == nullptr) {
         return kNotInitialized;
     }
-    // A block meeting a processing set-up plays silence rather than wait for it.
-    Core::CScopedTryLock hold(&m_processLock);
-    if (!hold.held()) {
-        writeSilence(data);
-        return kResultOk;
-    }
+    // The block's parameter changes and events reach the instance whatever becomes of its audio,
+    // so that no note-off is lost: they touch none of the buffers a processing set-up changes, and
+    // the instance takes events under its own lock or keeps them for its next block. Every event
+    // of the block reaches the instance before any of its audio.
     readParameterChanges(data.inputParameterChanges);
-    if (data.numOutputs <= 0 || data.outputs == nullptr) {
-        // Nothing to render into; controller events wait for the next block.
-        return kResultOk;
-    }
-
     readEvents(data.inputEvents);
     if (!m_midiEvents.empty()) {
-        // Every event of the block reaches the instance before any of its audio.
         m_instance->parseMidiEvents(m_midiEvents);
         m_midiEvents.clear();
     }
-    if (data.numSamples < 0 || data.numSamples > m_processSetup.maxSamplesPerBlock ||
-        data.numSamples > m_scratchBus.capacityFrames || data.numSamples > m_silentInput.capacityFrames) {
+    // A block meeting a processing set-up plays silence rather than wait for it.
+    Core::CScopedTryLock hold(&m_processLock);
+    const bool playable = hold.held() && data.numSamples >= 0 && data.numSamples <= m_processSetup.maxSamplesPerBlock &&
+                          data.numSamples <= m_scratchBus.capacityFrames &&
+                          data.numSamples <= m_silentInput.capacityFrames;
+    if (!playable || data.numOutputs <= 0 || data.outputs == nullptr) {
+        // Without audio the changes land at once.
+        m_scheduledChanges.applyAll();
         m_scheduledChanges.clear();
         // A block that cannot play is heard as silence, never as what the host's buffers held.
         writeSilence(data);
-        return kResultFalse;
+        return hold.held() && !playable ? kResultFalse : kResultOk;
     }
 
     float* inputs[2 * ::ProcessData::kMaxBuses];
@@ -327,15 +324,13 @@ void Nubra_VST3::attachBuses(const Vst::ProcessData& data, float** inputs, float
         if (bus.channelBuffers32 == nullptr || bus.numChannels <= 0) {
             continue;
         }
-        float* left = bus.channelBuffers32[0] != nullptr ? bus.channelBuffers32[0] : m_scratchBus.left;
-        float* right = bus.numChannels >= 2 ? bus.channelBuffers32[1] : nullptr;
-        if (right == nullptr) {
-            // A mono input plays on both sides.
-            right = m_scratchBus.right;
-            std::memcpy(right, left, static_cast<size_t>(frames) * sizeof(float));
-        }
-        inputs[2 * i] = left;
-        inputs[2 * i + 1] = right;
+        // A mono input plays on both sides, read from the host's one channel; a channel the host
+        // gives no buffer for is silent. The scratch bus takes only outputs: whatever an instance
+        // wrote there never comes back as input.
+        float* left = bus.channelBuffers32[0];
+        float* right = bus.numChannels >= 2 ? bus.channelBuffers32[1] : left;
+        inputs[2 * i] = left != nullptr ? left : m_silentInput.left;
+        inputs[2 * i + 1] = right != nullptr ? right : m_silentInput.right;
     }
     const int32_t outputBuses = std::min(data.numOutputs, ::ProcessData::kMaxBuses);
     for (int32_t i = 0; i < outputBuses; ++i) {

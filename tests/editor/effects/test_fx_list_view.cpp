@@ -12,11 +12,13 @@
 #include "engine/effects/fx_limiter.h"
 #include "engine/effects/fx_manager.h"
 #include "gui/views/option_menu.h"
+#include "instrument/midi_learn/midi_cc_assignment_list.h"
 #include "tests/editor/main/editor_test_support.h"
 #include "tests/engine/effects/effect_test_support.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -205,6 +207,94 @@ TEST_F(SlotListTest, DragsOntoARowSwapAndDragsToABorderMove) {
     EXPECT_EQ(chain->getSlotEffectId(5), CFXCompressor::kEffectId);
     EXPECT_FALSE(list->isDraggingSlot());
 }
+
+// A controller learned to a parameter of an effect keeps moving that parameter when the effect is
+// dragged to another slot, and still after the instrument's state is saved and loaded again:
+// into the same instance (its effects made anew) and into a new one.
+struct LearnedDragCase {
+    const char* what;
+    bool ontoRow; // a drop onto row 3 swaps, one on the border below row 5 moves
+    int32_t compressorSlot;
+    int32_t limiterSlot;
+};
+
+class LearnedControllersDragTest : public SlotListTest, public ::testing::WithParamInterface<LearnedDragCase> {
+protected:
+    static constexpr uint8_t kCompressorController = 21;
+    static constexpr uint8_t kLimiterController = 22;
+
+    void dragName(int32_t row, CPoint to) {
+        const CPoint from = nameOf(row);
+        press(frame, from);
+        const double step = to.y > from.y ? 1.0 : -1.0;
+        for (double y = from.y + step; y * step <= to.y * step; y += step)
+            move(frame, CPoint(from.x, y));
+        release(frame, to);
+    }
+    static void sendControllers(CJTV_Sampler& sampler, uint8_t compressorValue, uint8_t limiterValue) {
+        std::vector<MidiEventRecord> events(2);
+        events[0].status = events[1].status = 0xB0;
+        events[0].data1 = kCompressorController;
+        events[0].data2 = compressorValue;
+        events[1].data1 = kLimiterController;
+        events[1].data2 = limiterValue;
+        sampler.parseMidiEvents(events);
+        EditorTest::Buses buses(64);
+        buses.render(sampler);
+    }
+    // Each controller moves the first parameter of its own effect, and only that one.
+    static void expectControllersMoveTheirEffects(CJTV_Sampler& sampler, int32_t pad, const LearnedDragCase& c) {
+        CFXManager* effects = sampler.getFXManager(pad);
+        ASSERT_NE(effects->getSlotEffect(c.compressorSlot), nullptr);
+        ASSERT_NE(effects->getSlotEffect(c.limiterSlot), nullptr);
+        ASSERT_EQ(effects->getSlotEffectId(c.compressorSlot), CFXCompressor::kEffectId);
+        ASSERT_EQ(effects->getSlotEffectId(c.limiterSlot), CFXLimiter::kEffectId);
+        const Nubra::ParameterProperty* compressor = effects->getSlotEffect(c.compressorSlot)->getParameter(0);
+        const Nubra::ParameterProperty* limiter = effects->getSlotEffect(c.limiterSlot)->getParameter(0);
+        EXPECT_EQ(sampler.getAssignmentList().size(), 2);
+        sendControllers(sampler, 127, 0);
+        EXPECT_FLOAT_EQ(compressor->getValueNormalized(), 1.0f);
+        EXPECT_FLOAT_EQ(limiter->getValueNormalized(), 0.0f);
+        sendControllers(sampler, 0, 127);
+        EXPECT_FLOAT_EQ(compressor->getValueNormalized(), 0.0f);
+        EXPECT_FLOAT_EQ(limiter->getValueNormalized(), 1.0f);
+    }
+};
+
+TEST_P(LearnedControllersDragTest, LearnedControllersFollowTheirEffectThroughTheDragAndAReload) {
+    const LearnedDragCase& c = GetParam();
+    assign(1, CFXCompressor::kEffectId);
+    assign(3, CFXLimiter::kEffectId);
+    const int32_t pad = chain->getPadIndex();
+    CMidiCCAssignmentList& learned = instrument.instrument->getAssignmentList();
+    // As the editor's learn mode commits what the user learnt.
+    learned.add(kCompressorController, chain->getSlotEffect(1)->getParameter(0)->getId(), pad);
+    learned.add(kLimiterController, chain->getSlotEffect(3)->getParameter(0)->getId(), pad);
+    ASSERT_EQ(learned.size(), 2);
+
+    dragName(1, c.ontoRow ? nameOf(3) : CPoint(nameOf(1).x, list->getRow(5).name.bottom + 1));
+    ASSERT_FALSE(list->isDraggingSlot());
+    {
+        SCOPED_TRACE("after the drag");
+        expectControllersMoveTheirEffects(*instrument.instrument, pad, c);
+    }
+    const std::vector<uint8_t> saved = instrument.chunk();
+    EditorTest::InstrumentFixture other;
+    struct Reload {
+        const char* what;
+        EditorTest::InstrumentFixture* into;
+    };
+    for (const Reload& reload :
+         {Reload{"reloaded into the same instance", &instrument}, Reload{"loaded into a new instance", &other}}) {
+        SCOPED_TRACE(reload.what);
+        reload.into->load(saved);
+        expectControllersMoveTheirEffects(*reload.into->instrument, pad, c);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SwapAndMove, LearnedControllersDragTest,
+                         ::testing::Values(LearnedDragCase{"swap", true, 3, 1}, LearnedDragCase{"move", false, 5, 2}),
+                         [](const ::testing::TestParamInfo<LearnedDragCase>& info) { return info.param.what; });
 
 TEST_F(SlotListTest, TheTranceGateMarkerMovesToTheEndsOfTheChain) {
     // At either end the marker stands in its own column, clear of every slot's name.

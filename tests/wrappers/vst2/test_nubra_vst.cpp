@@ -21,6 +21,7 @@
 #include <cstring>
 #include <future>
 #include <limits>
+#include <memory>
 #include <new>
 #include <thread>
 #include <vector>
@@ -397,6 +398,52 @@ TEST_F(NubraVSTTest, ABlockLongerThanAnnouncedPlaysInPiecesWithoutAllocating) {
         for (AEffect* e : effects) {
             host.dispatch(e, effClose);
         }
+    }
+}
+
+// Memory that runs out while the host sets the effect up leaves it without new buffers. Its
+// blocks then play through the buffers made before (in pieces of their size), or as silence when
+// none could ever be made; the audio thread never makes buffers itself.
+TEST_F(NubraVSTTest, BuffersThatCouldNotBeMadeAreNeverMadeOnTheAudioThread) {
+    constexpr int32_t kMadeBefore = 512;
+    constexpr int32_t kAnnounced = 2048;
+    struct Case {
+        const char* what;
+        bool refusedFromCreation; // else only the change to the announced block size is refused
+        bool sounds;
+    };
+    const Case cases[] = {
+        {"a block size change", false, true},
+        {"the effect's whole set-up", true, false},
+    };
+    const std::vector<VstMidiEvent> notes = {CVst2TestHost::midi(100, 0x90, 60, 100)};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AEffect* made = nullptr;
+        {
+            std::unique_ptr<testing_support::CNothrowAllocationRefusal> refusal;
+            if (c.refusedFromCreation) {
+                refusal = std::make_unique<testing_support::CNothrowAllocationRefusal>();
+            }
+            auto* plugin = static_cast<NubraVST*>(createEffectInstance(&CVst2TestHost::callback));
+            ASSERT_NE(plugin, nullptr);
+            made = plugin->getAeffect();
+            host.start(made, 48000.0f, kMadeBefore);
+            if (refusal == nullptr) {
+                refusal = std::make_unique<testing_support::CNothrowAllocationRefusal>();
+            }
+            host.dispatch(made, effSetBlockSize, 0, kAnnounced);
+            EXPECT_EQ(plugin->getBlockSize(), kAnnounced);
+        }
+        host.timeInfo.sampleRate = 48000.0;
+        CBlockRender block(made, kAnnounced);
+        block.render(host, notes, kAnnounced);
+        EXPECT_EQ(block.allocations, 0);
+        for (const std::vector<float>& channel : block.out) {
+            ASSERT_EQ(std::count(channel.begin(), channel.end(), 7.0f), 0) << "every output is written";
+        }
+        EXPECT_EQ(block.out[0][kAnnounced - 1] != 0.0f, c.sounds);
+        host.dispatch(made, effClose);
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "framework/nubra/instance_factory.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -111,10 +112,23 @@ Nubra::ParameterProperty* CTestInstrument::findParameter(const char* idText) {
     return nullptr;
 }
 
+void CTestInstrument::setSampleRate(float sampleRate) {
+    NubraOS::setSampleRate(sampleRate);
+    if (onSampleRate) {
+        onSampleRate();
+    }
+}
+
 void CTestInstrument::process(ProcessData& data) {
     const int32_t frames = data.frameCount;
     if (m_slices.size() < m_slices.capacity()) {
-        m_slices.push_back({frames, gain().getValue(), data.tempo, data.playing, data.inputCount});
+        SliceRecord slice{frames, gain().getValue(), data.tempo, data.playing, data.inputCount, {}};
+        for (int32_t b = 0; b < std::min(data.inputCount, 2) && frames > 0; ++b) {
+            const AudioStereoBus& bus = data.inputs[b];
+            slice.inputLevels[2 * b] = bus.left != nullptr ? bus.left[0] : 0.0f;
+            slice.inputLevels[2 * b + 1] = bus.right != nullptr ? bus.right[0] : 0.0f;
+        }
+        m_slices.push_back(slice);
     }
     for (int32_t b = 0; b < data.outputCount; ++b) {
         data.outputs[b].clear(frames);

@@ -7,6 +7,7 @@
 #include "framework/nubra/nubra_os.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,8 @@ struct SliceRecord {
     float tempo;
     bool playing;
     int32_t inputCount;
+    // The first sample of each side of the first two input buses (0 for a bus not carried).
+    float inputLevels[4];
 };
 
 class CTestInstrument : public Nubra::NubraOS {
@@ -44,6 +47,7 @@ public:
     int32_t getNumParameters() override;
     Nubra::ParameterProperty* getParameter(int32_t hostIndex) override;
     Nubra::ParameterProperty* findParameter(const char* idText) override;
+    void setSampleRate(float sampleRate) override;
     void process(ProcessData& data) override;
     void midiEvent(const MidiEventRecord& event) override;
     int32_t getState(const void** data) override;
@@ -59,6 +63,8 @@ public:
     int32_t statesApplied() const { return m_statesApplied; }
     // Hands the instance an editor (owned from here on; null takes none and deletes nothing).
     void installEditor(Nubra::IEditor* editor) { setEditor(editor); }
+    // Called once a new rate is taken, on the thread that set it (a test may hold that thread there).
+    std::function<void()> onSampleRate;
 
 private:
     std::vector<std::unique_ptr<Nubra::ParameterProperty>> m_properties;

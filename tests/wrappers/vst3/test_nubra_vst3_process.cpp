@@ -9,6 +9,7 @@
 #include <atomic>
 #include <climits>
 #include <cmath>
+#include <future>
 #include <limits>
 #include <memory>
 #include <string>
@@ -67,6 +68,46 @@ protected:
                                     : loaded.plugin->component->setState(&stream),
                   kResultOk);
         return loaded;
+    }
+
+    // One block over input buses of the given channel buffers (a null entry: a channel the host
+    // gives no buffer for) and stereo output buses, the first one's left buffer left out when
+    // asked. The allocations the block made go into allocations.
+    tresult processBuses(const std::vector<std::vector<float*>>& inputChannels, bool withoutFirstLeft, int32 frames,
+                         long& allocations) {
+        const int32 outputBuses = plugin->component->getBusCount(kAudio, kOutput);
+        std::vector<std::vector<float>> outputs(static_cast<size_t>(2 * outputBuses),
+                                                std::vector<float>(static_cast<size_t>(frames)));
+        std::vector<float*> outputPointers;
+        for (std::vector<float>& channel : outputs)
+            outputPointers.push_back(channel.data());
+        if (withoutFirstLeft)
+            outputPointers[0] = nullptr;
+        std::vector<AudioBusBuffers> outputBuffers(static_cast<size_t>(outputBuses));
+        for (int32 b = 0; b < outputBuses; ++b) {
+            outputBuffers[static_cast<size_t>(b)].numChannels = 2;
+            outputBuffers[static_cast<size_t>(b)].channelBuffers32 = &outputPointers[static_cast<size_t>(2 * b)];
+        }
+        std::vector<std::vector<float*>> inputPointers = inputChannels;
+        std::vector<AudioBusBuffers> inputBuffers(inputPointers.size());
+        for (size_t b = 0; b < inputPointers.size(); ++b) {
+            inputBuffers[b].numChannels = static_cast<int32>(inputPointers[b].size());
+            inputBuffers[b].channelBuffers32 = inputPointers[b].data();
+        }
+        Vst::ProcessData data{};
+        data.processMode = kRealtime;
+        data.symbolicSampleSize = kSample32;
+        data.numSamples = frames;
+        data.numInputs = static_cast<int32>(inputBuffers.size());
+        data.inputs = inputBuffers.empty() ? nullptr : inputBuffers.data();
+        data.numOutputs = outputBuses;
+        data.outputs = outputBuffers.data();
+        data.inputEvents = &plugin->events;
+        testing_support::CAllocationCounter counter;
+        const tresult result = plugin->processor->process(data);
+        allocations = counter.count();
+        plugin->events.clear();
+        return result;
     }
 
     // What a state saved before the bypass record holds: the header and the chunk, nothing after.
@@ -292,6 +333,63 @@ TEST_F(NubraVST3Process, ASetUpSentWhileBlocksPlayLandsBetweenBlocks) {
     EXPECT_EQ(instrument->getBlockSize(), sizes[(kSetUps - 1) % 4]);
 }
 
+// A block that meets a set-up the host sends while it plays (against the rule) plays silence,
+// but its notes and parameter changes still reach the instance: a note ended in it stops.
+TEST_F(NubraVST3Process, ABlockMeetingASetUpStillDeliversItsNotesAndChanges) {
+    plugin->events.noteOn(0, 0, kNote, 1.0f);
+    ASSERT_EQ(plugin->render(64), kResultOk);
+    ASSERT_GT(Vst3Test::peak(plugin->output(0, 0)), 0.1f);
+    // The host's other thread stays inside its set-up, holding it, until the block has played.
+    std::promise<void> entered;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    bool held = false;
+    instrument->onSampleRate = [&] {
+        if (!held) {
+            held = true;
+            entered.set_value();
+            released.wait();
+        }
+    };
+    tresult setUp = kResultFalse;
+    std::thread host([&] {
+        ProcessSetup setup{kRealtime, kSample32, Vst3Test::CHostedPlugin::kMaxBlock, 48000.0};
+        setUp = plugin->processor->setupProcessing(setup);
+    });
+    entered.get_future().wait();
+    plugin->events.noteOff(10, 0, kNote);
+    plugin->changes.add(kGain, 20, 0.25);
+    const tresult meeting = plugin->render(64);
+    const float meetingPeak = Vst3Test::peak(plugin->output(0, 0));
+    release.set_value();
+    host.join();
+    instrument->onSampleRate = nullptr;
+    EXPECT_EQ(setUp, kResultOk);
+    EXPECT_EQ(meeting, kResultOk);
+    EXPECT_EQ(meetingPeak, 0.0f) << "the block meeting the set-up is silent";
+    EXPECT_EQ(plugin->lastProcessAllocations(), 0);
+    EXPECT_FLOAT_EQ(instrument->gain().getValue(), 0.25f);
+    ASSERT_EQ(plugin->render(64), kResultOk);
+    EXPECT_EQ(Vst3Test::peak(plugin->output(0, 0)), 0.0f) << "the note ended";
+}
+
+// A block without output buses still carries its notes and changes; the next block plays them.
+TEST_F(NubraVST3Process, ABlockWithoutOutputsStillDeliversItsNotesAndChanges) {
+    plugin->events.noteOn(0, 0, kNote, 1.0f);
+    plugin->changes.add(kGain, 0, 0.5);
+    Vst::ProcessData data{};
+    data.processMode = kRealtime;
+    data.symbolicSampleSize = kSample32;
+    data.inputEvents = &plugin->events;
+    data.inputParameterChanges = &plugin->changes;
+    EXPECT_EQ(plugin->processor->process(data), kResultOk);
+    plugin->events.clear();
+    plugin->changes.clear();
+    EXPECT_FLOAT_EQ(instrument->gain().getValue(), 0.5f);
+    ASSERT_EQ(plugin->render(64), kResultOk);
+    EXPECT_GT(Vst3Test::peak(plugin->output(0, 0)), 0.1f);
+}
+
 TEST_F(NubraVST3Process, RendersWhenTheHostConnectsNoInput) {
     plugin->events.noteOn(0, 0, kNote, 1.0f);
     ASSERT_EQ(plugin->render(64, true, false), kResultOk);
@@ -299,6 +397,44 @@ TEST_F(NubraVST3Process, RendersWhenTheHostConnectsNoInput) {
     EXPECT_EQ(instrument->slices()[0].inputCount, 1) << "a silent input stands in";
     EXPECT_GT(Vst3Test::peak(plugin->output(0, 0)), 0.1f);
     EXPECT_TRUE(outputsSilentBut(0));
+}
+
+// Input buses reach the instance as the host gives them: a mono bus on both sides, each bus its
+// own, and a channel without a buffer as silence, never as what the instance rendered before
+// into an output channel the host left out.
+TEST_F(NubraVST3Process, InputBusesReachTheInstanceAsTheHostGivesThem) {
+    constexpr int32 kFrames = 64;
+    std::vector<float> loud(kFrames, 0.5f);
+    std::vector<float> quiet(kFrames, 0.25f);
+    struct Case {
+        const char* what;
+        std::vector<std::vector<float*>> buses;
+        float levels[4]; // bus 0 left and right, bus 1 left and right
+    };
+    const Case cases[] = {
+        {"a mono bus", {{loud.data()}}, {0.5f, 0.5f, 0.0f, 0.0f}},
+        {"two mono buses", {{loud.data()}, {quiet.data()}}, {0.5f, 0.5f, 0.25f, 0.25f}},
+        {"a stereo bus without its left buffer", {{nullptr, quiet.data()}}, {0.0f, 0.25f, 0.0f, 0.0f}},
+        {"a mono bus without its buffer", {{nullptr}}, {0.0f, 0.0f, 0.0f, 0.0f}},
+        {"a stereo bus and one without buffers",
+         {{loud.data(), quiet.data()}, {nullptr, nullptr}},
+         {0.5f, 0.25f, 0.0f, 0.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        long allocations = -1;
+        // The sounding note renders into the stand-in for the output channel the host leaves out.
+        plugin->events.noteOn(0, 0, kNote, 1.0f);
+        ASSERT_EQ(processBuses({}, true, kFrames, allocations), kResultOk);
+        instrument->clearLogs();
+        ASSERT_EQ(processBuses(c.buses, false, kFrames, allocations), kResultOk);
+        EXPECT_EQ(allocations, 0);
+        ASSERT_EQ(instrument->slices().size(), 1u);
+        const Vst3Test::SliceRecord& slice = instrument->slices()[0];
+        EXPECT_EQ(slice.inputCount, static_cast<int32_t>(c.buses.size()));
+        for (int32_t side = 0; side < 4; ++side)
+            EXPECT_EQ(slice.inputLevels[side], c.levels[side]) << "bus " << side / 2 << " side " << side % 2;
+    }
 }
 
 TEST_F(NubraVST3Process, FallbackBypassBypassesTheInstance) {
