@@ -188,17 +188,8 @@ protected:
         frame->onKeyDown(key);
         settle();
     }
-    // A system drag of one file that enters the window, moves to the point and drops there.
     bool dropOnFrame(const std::string& path, const CPoint& at) {
-        CDropData data;
-        data.hasFiles = true;
-        data.files = {path};
-        auto* drag = new CDragContainer(&data);
-        frame->onDragEnter(drag, at);
-        frame->onDragMove(drag, at);
-        const bool taken = frame->onDrop(drag, at);
-        drag->release();
-        return taken;
+        return testing_support::dropFiles(frame, {path}, at);
     }
 
     Nubra::ParameterProperty* parameter(int32_t pad, int32_t row) {

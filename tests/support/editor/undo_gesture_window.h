@@ -134,14 +134,7 @@ public:
     }
     // A system drag of files that enters the window, moves to the point and drops there.
     bool drop(const std::vector<std::string>& paths, Tovik::CPoint at) {
-        Tovik::CDropData data;
-        data.hasFiles = true;
-        data.files = paths;
-        auto* drag = new Tovik::CDragContainer(&data);
-        frame->onDragEnter(drag, at);
-        frame->onDragMove(drag, at);
-        const bool taken = frame->onDrop(drag, at);
-        drag->release();
+        const bool taken = testing_support::dropFiles(frame, paths, at);
         settle();
         return taken;
     }

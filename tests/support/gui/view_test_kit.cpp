@@ -5,6 +5,7 @@
 #include "gui/drawing/draw_context.h"
 #include "gui/drawing/png_writer.h"
 #include "gui/views/view_clock.h"
+#include "gui/window/drag_container.h"
 
 #include <algorithm>
 #include <atomic>
@@ -181,6 +182,18 @@ int click(Tovik::CView* view, Tovik::CPoint at, int buttons, int releaseButtons)
     const int answer = press(view, at, buttons);
     release(view, at, releaseButtons);
     return answer;
+}
+
+bool dropFiles(Tovik::CFrame* frame, const std::vector<std::string>& paths, Tovik::CPoint at) {
+    Tovik::CDropData data;
+    data.hasFiles = true;
+    data.files = paths;
+    auto* drag = new Tovik::CDragContainer(&data);
+    frame->onDragEnter(drag, at);
+    frame->onDragMove(drag, at);
+    const bool taken = frame->onDrop(drag, at);
+    drag->release();
+    return taken;
 }
 
 void drag(Tovik::CView* view, const std::vector<Tovik::CPoint>& path, int buttons, int releaseButtons) {

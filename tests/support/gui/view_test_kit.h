@@ -290,6 +290,9 @@ void drag(Tovik::CView* view, const std::vector<Tovik::CPoint>& path, int button
           int releaseButtons = 0);
 // A straight path in one-pixel steps along its longer axis: from, each step short of to, then to.
 std::vector<Tovik::CPoint> pixelSteps(Tovik::CPoint from, Tovik::CPoint to);
+// A system drag of files that enters the frame's window, moves to the point and drops there;
+// whether the drop was taken.
+bool dropFiles(Tovik::CFrame* frame, const std::vector<std::string>& paths, Tovik::CPoint at);
 
 // Closes a frame as the editor does: the views go first (they hold the frame), then the frame.
 inline void closeFrame(Tovik::CFrame* frame) {

@@ -169,17 +169,8 @@ public:
         r.offset(shown->getViewSize().left, shown->getViewSize().top);
         return r.getTopLeft();
     }
-    // A system drag of one file that enters the window, moves to the point and drops there.
     bool dropOnFrame(const std::string& path, const CPoint& at) {
-        CDropData data;
-        data.hasFiles = true;
-        data.files = {path};
-        auto* drag = new CDragContainer(&data);
-        frame->onDragEnter(drag, at);
-        frame->onDragMove(drag, at);
-        const bool taken = frame->onDrop(drag, at);
-        drag->release();
-        return taken;
+        return testing_support::dropFiles(frame, {path}, at);
     }
     std::string writeWav(const std::string& name) {
         const std::filesystem::path path = std::filesystem::path(machine.temp.path()) / name;
