@@ -3,7 +3,7 @@
 
 // CMidiPageBrowserIF: the MIDI page's list of chorder presets (".chordPreset" files in the
 // chorder folder under the content location), behind the page's chorder preset bar. Loading a
-// chorder preset is one undo step, as the other preset loads are. Owned by the MIDI page;
+// chorder preset records no undo step (the pattern preset loads do). Owned by the MIDI page;
 // Interface thread.
 
 #include "editor/pages/pattern_preset_list.h"
