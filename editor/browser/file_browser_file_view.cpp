@@ -166,7 +166,10 @@ int CFileBrowserFileView::onMouseExited(CPoint&, const int&) {
 }
 
 int CFileBrowserFileView::onKeyDown(CKeyCode& key) {
-    if (!isVisible())
+    // The window hands every key to each of its views: a shown list takes the arrows only while a
+    // click in it keeps it the keyboard's view, and a click elsewhere leaves them to the host.
+    CFrame* frame = getFrame();
+    if (!isVisible() || frame == nullptr || frame->getFocusView() != this)
         return -1;
     return m_adapter->onArrowKey(key.virt);
 }

@@ -474,12 +474,14 @@ int32_t NubraVST::setChunk(void* data, int32_t size, bool /*isPreset*/) {
         return 0;
     }
     const Nubra::CHostCallScope hostCall(this);
+    const bool updateWaiting = m_displayUpdateWaiting.load(std::memory_order_acquire);
     // Program and bank chunks are the same state; the host hears whether it was taken.
     if (!m_instance->loadState(data, size)) {
         return 0;
     }
-    // The host re-reads names and values at the next idle, not from inside its own load.
-    updateDisplay();
+    // The values the load changed are the host's own: hosts take a display update for a change
+    // of their project, and one at the next idle would mark the project just loaded modified.
+    m_displayUpdateWaiting.store(updateWaiting, std::memory_order_release);
     return size;
 }
 

@@ -303,6 +303,33 @@ TEST_F(FileBrowserTest, WithTheLoadMouseStyleARightClickLoadsWithoutAMenu) {
     EXPECT_NE(padPath(2, controller().getShownLayer(2)).find("K1.wav"), std::string::npos);
 }
 
+// The arrows walk a list only after a click in it: a click on a spot no control takes gives
+// them back to the host, though the list is still shown with its rows and its selection.
+TEST_F(FileBrowserTest, AClickOutsideTheListLeavesTheArrowKeysToTheHost) {
+    openKicks();
+    const int32_t selected = list(0)->getSelectedRow();
+    ASSERT_GE(selected, 0);
+    CKeyCode down{0, 14, 0};
+    EXPECT_EQ(frame->onKeyDown(down), 1) << "the clicked list walks its rows";
+    CPoint neutral(-1, -1);
+    const CRect size = frame->getViewSize();
+    for (int y = int(size.bottom) - 4; y > 0 && neutral.x < 0; y -= 7)
+        for (int x = int(size.right) - 4; x > 0 && neutral.x < 0; x -= 7) {
+            CView* under = frame->getViewAt(CPoint(x, y), true);
+            if (under == nullptr || under == frame)
+                neutral = CPoint(x, y);
+        }
+    ASSERT_GE(neutral.x, 0) << "no spot of the window is free of views";
+    click(frame, neutral, kLeft, kLeft);
+    const int32_t before = list(0)->getSelectedRow();
+    for (uint8_t key : {11, 12, 13, 14}) {
+        CKeyCode code{0, key, 0};
+        EXPECT_EQ(frame->onKeyDown(code), -1) << int(key);
+        EXPECT_EQ(frame->onKeyUp(code), -1) << int(key);
+    }
+    EXPECT_EQ(list(0)->getSelectedRow(), before);
+}
+
 // An empty list has no row to walk: the arrows go on, to the host at last, and select nothing.
 TEST_F(FileBrowserTest, AnEmptyTaggedListLeavesTheArrowKeysToTheHost) {
     ASSERT_EQ(tags->getRowCount(), 0);

@@ -856,3 +856,17 @@ TEST_F(HostedEditor, TheHostsOwnLoadTellsItNothing) {
     settle(100);
     EXPECT_EQ(handler.count("dirty"), 0) << ::testing::PrintToString(handler.calls);
 }
+
+// The same for this format: a project saved with edits in it and loaded again, with the editor
+// open, is not left marked modified by the load.
+TEST_F(HostedEditorVst2, TheHostsOwnLoadTellsItNothing) {
+    dropSample(*this);
+    settle();
+    const std::vector<uint8_t> saved = host.chunk(effect);
+    dropSample(*this);
+    settle();
+    const long before = projectChanges();
+    host.setChunk(effect, saved);
+    settle(100);
+    EXPECT_EQ(projectChanges(), before);
+}

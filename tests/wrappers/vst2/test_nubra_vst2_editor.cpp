@@ -253,8 +253,9 @@ TEST_F(VST2EditorWindow, AHostWindowDestroyedBeforeTheEditorClosesEndsNothing) {
 namespace {
 
 // A host may call from inside its own bookkeeping with its locks held: from inside its calls the
-// effect reports nothing (no automation, display update or IO change); whatever they changed
-// reaches the host as one display update at the editor's next idle.
+// effect reports nothing (no automation, display update or IO change). A chunk it loads is its own
+// change and is not reported at the next idle either: hosts take a display update for an edit of
+// their project and would mark a project they have just loaded modified.
 struct HostCallCase {
     const char* name;
     void (*call)(CVst2TestHost& host, AEffect* effect, const std::vector<uint8_t>& other);
@@ -270,9 +271,9 @@ const HostCallCase kHostCallCases[] = {
      [](CVst2TestHost& host, AEffect* effect, const std::vector<uint8_t>& other) {
          host.setChunk(effect, other, true);
      },
-     1},
+     0},
     {"BankChunkLoaded",
-     [](CVst2TestHost& host, AEffect* effect, const std::vector<uint8_t>& other) { host.setChunk(effect, other); }, 1},
+     [](CVst2TestHost& host, AEffect* effect, const std::vector<uint8_t>& other) { host.setChunk(effect, other); }, 0},
     {"ProgramSet",
      [](CVst2TestHost& host, AEffect* effect, const std::vector<uint8_t>&) {
          host.dispatch(effect, effSetProgram, 0, 0);
