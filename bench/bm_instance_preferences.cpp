@@ -31,6 +31,11 @@ std::string userStoreFolder() {
     return Core::registryRootFolder(HKEY_CURRENT_USER);
 }
 
+// Stores of 1 to 100,000 values; the fitted complexity shows how creation grows with the size.
+void storeSizes(benchmark::internal::Benchmark* run) {
+    run->Arg(1)->Arg(1000)->Arg(10000)->Arg(100000)->Complexity(benchmark::oAuto)->Unit(benchmark::kMillisecond);
+}
+
 // The store unchanged between instances, as a host that makes many of them meets it.
 void BM_InstanceCreationWithStore(benchmark::State& state) {
     bench_support::PrivateHome home;
@@ -44,13 +49,7 @@ void BM_InstanceCreationWithStore(benchmark::State& state) {
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_InstanceCreationWithStore)
-    ->Arg(1)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Complexity(benchmark::oAuto)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InstanceCreationWithStore)->Apply(storeSizes);
 
 // Another program replaced the store before each instance: it is read again, once, and the
 // instance's own preferences are written to it again.
@@ -66,12 +65,6 @@ void BM_InstanceCreationAfterStoreChanged(benchmark::State& state) {
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_InstanceCreationAfterStoreChanged)
-    ->Arg(1)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Complexity(benchmark::oAuto)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InstanceCreationAfterStoreChanged)->Apply(storeSizes);
 
 } // namespace

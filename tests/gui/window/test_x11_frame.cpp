@@ -789,25 +789,28 @@ struct X11Menu : X11Frame {
         return out;
     }
 
+    // The menu's window once it is on the screen: a new override-redirect window, mapped.
+    bool findMenuWindow(Display* display) {
+        for (Window w : rootChildren(display)) {
+            XWindowAttributes a;
+            if (std::find(before.begin(), before.end(), w) == before.end() && XGetWindowAttributes(display, w, &a) &&
+                a.override_redirect && a.map_state == IsViewable) {
+                menuWindow = w;
+                menuX = a.x;
+                menuY = a.y;
+                menuWidth = a.width;
+                menuHeight = a.height;
+            }
+        }
+        return menuWindow != 0;
+    }
+
     // Runs the script on its own connection once the menu's window is on the screen.
     PlatformOptionMenuResult popupWith(const std::function<void(Display*)>& script) {
         std::thread driver([&] {
             Display* display = CFrameX11::openDisplay();
             ASSERT_NE(display, nullptr);
-            testing_support::waitUntil([&] {
-                for (Window w : rootChildren(display)) {
-                    XWindowAttributes a;
-                    if (std::find(before.begin(), before.end(), w) == before.end() &&
-                        XGetWindowAttributes(display, w, &a) && a.override_redirect && a.map_state == IsViewable) {
-                        menuWindow = w;
-                        menuX = a.x;
-                        menuY = a.y;
-                        menuWidth = a.width;
-                        menuHeight = a.height;
-                    }
-                }
-                return menuWindow != 0;
-            });
+            testing_support::waitUntil([&] { return findMenuWindow(display); });
             if (menuWindow)
                 script(display);
             else
@@ -830,18 +833,7 @@ struct X11Menu : X11Frame {
         std::thread driver([&] {
             Display* display = CFrameX11::openDisplay();
             ASSERT_NE(display, nullptr);
-            testing_support::waitUntil([&] {
-                for (Window w : rootChildren(display)) {
-                    XWindowAttributes a;
-                    if (std::find(before.begin(), before.end(), w) == before.end() &&
-                        XGetWindowAttributes(display, w, &a) && a.override_redirect && a.map_state == IsViewable) {
-                        menuWindow = w;
-                        menuX = a.x;
-                        menuY = a.y;
-                    }
-                }
-                return menuWindow != 0;
-            });
+            testing_support::waitUntil([&] { return findMenuWindow(display); });
             turnsWhenShown = turns.load();
             testing_support::waitUntil([&] { return turns.load() >= turnsWhenShown.load() + kHostTurnsWhileOpen; });
             turnsWhileOpen = turns.load() - turnsWhenShown.load();
