@@ -140,7 +140,6 @@ public:
     // Read by the browser's preview worker as well.
     void setAutoPlay(bool on) { m_autoPlay.store(on); }
     bool isAutoPlay() const { return m_autoPlay.load(); }
-    // The next pad-setting change records an undo step; each change that honours it clears it.
     // The instance whose saved state the editor's edits change; its host hears of an edit that
     // records no undo step through noteStateEdited. Null leaves the mark unset.
     void setEditedInstance(Nubra::NubraOS* instance) { m_editedInstance = instance; }
@@ -148,6 +147,7 @@ public:
         if (m_editedInstance != nullptr)
             m_editedInstance->noteStateEdited();
     }
+    // The next pad-setting change records an undo step; each change that honours it clears it.
     void setRecordUndo(bool on) { m_recordUndo = on; }
     bool isRecordUndo() const { return m_recordUndo; }
     void setUndoRecorder(IPadSettingUndoRecorder* recorder) { m_undoRecorder = recorder; }
@@ -323,12 +323,12 @@ public:
     void writePadState(int32_t pad, CSettingsGroupStore& group, bool indexZero);
     void readPadState(int32_t pad, CSettingsGroupStore& group, bool indexZero);
 
-    // The pad clipboard shared by every controller of the process: the file a copied pad was
-    // written to and the copied pad's name. The file is deleted when the last controller goes.
     // The name a pad has until someone names it ("PadSlot 3" for the third), and whether a name is
     // such a default (of any pad).
     static std::string defaultPadName(int32_t pad);
     static bool isDefaultPadName(const char* name);
+    // The pad clipboard shared by every controller of the process: the file a copied pad was
+    // written to and the copied pad's name. The file is deleted when the last controller goes.
     static void setPadClipboard(const char* path, const char* padName);
     static bool hasCopiedPad() { return !clipboardPath().empty(); }
     static const std::string& getPadClipboardPath() { return clipboardPath(); }
