@@ -78,19 +78,18 @@ void CDrumPadMuteSolo::toggle(Nubra::ParameterProperty* property) {
     // Through the instrument, so its solo handling runs and the pad's sound follows; it sets the
     // parameter, whose listeners (this control among them) are told.
     IEditorDataInterface* data = m_controller != nullptr ? m_controller->getEditorData() : nullptr;
-    for (int32_t pad = 0; data != nullptr && pad < m_controller->getPadCount(); ++pad) {
+    bool throughInstrument = false;
+    for (int32_t pad = 0; data != nullptr && pad < m_controller->getPadCount() && !throughInstrument; ++pad) {
         if (data->getPadMuteProperty(pad) == property) {
             data->setPadMute(pad, on);
-            m_controller->noteStateEdited();
-            return;
-        }
-        if (data->getPadSoloProperty(pad) == property) {
+            throughInstrument = true;
+        } else if (data->getPadSoloProperty(pad) == property) {
             data->setPadSolo(pad, on);
-            m_controller->noteStateEdited();
-            return;
+            throughInstrument = true;
         }
     }
-    property->setValue(on ? 1.0f : 0.0f);
+    if (!throughInstrument)
+        property->setValue(on ? 1.0f : 0.0f);
     // Set past the edit gesture, and saved with the pad: the host hears of it at the next idle.
     if (m_controller != nullptr)
         m_controller->noteStateEdited();
