@@ -416,11 +416,7 @@ int32 Nubra_VST3::updateDisplay() {
         m_hostNotices.askProgramListChange();
         return 1;
     }
-    if (IUnitHandler* handler = queryHostInterface<IUnitHandler>(getComponentHandler())) {
-        handler->notifyUnitSelection(kRootUnitId);
-        handler->notifyProgramListChange(static_cast<ProgramListID>(kProgramChangeId), -1);
-        handler->release();
-    }
+    Nubra::CVst3HostNotices::tellProgramListChange(getComponentHandler(), static_cast<ProgramListID>(kProgramChangeId));
     return 1;
 }
 
