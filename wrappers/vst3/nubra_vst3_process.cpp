@@ -421,12 +421,16 @@ int32 Nubra_VST3::updateDisplay() {
 }
 
 int32 Nubra_VST3::ioChanged() {
-    if (isInsideHostCall()) {
-        m_hostNotices.askRestart(kIoChanged | kLatencyChanged | kParamTitlesChanged);
-    } else if (getComponentHandler() != nullptr) {
-        getComponentHandler()->restartComponent(kIoChanged | kLatencyChanged | kParamTitlesChanged);
-    }
+    restartHost(kIoChanged | kLatencyChanged | kParamTitlesChanged);
     return 1;
+}
+
+void Nubra_VST3::restartHost(int32 flags) {
+    if (isInsideHostCall()) {
+        m_hostNotices.askRestart(flags);
+    } else if (getComponentHandler() != nullptr) {
+        getComponentHandler()->restartComponent(flags);
+    }
 }
 
 int32 Nubra_VST3::setLatency(int32 samples) {
@@ -472,9 +476,5 @@ void Nubra_VST3::performEdit(int32 hostIndex, float given) {
 }
 
 void Nubra_VST3::updateHost() {
-    if (isInsideHostCall()) {
-        m_hostNotices.askRestart(kParamValuesChanged | kParamTitlesChanged);
-    } else if (getComponentHandler() != nullptr) {
-        getComponentHandler()->restartComponent(kParamValuesChanged | kParamTitlesChanged);
-    }
+    restartHost(kParamValuesChanged | kParamTitlesChanged);
 }
