@@ -174,6 +174,8 @@ private:
     void addControllerParameters();
     bool isControllerId(Steinberg::Vst::ParamID id) const;
     bool isInsideHostCall() const;
+    // The host's restartComponent now, or at the editor's next idle when asked inside its calls.
+    void restartHost(Steinberg::int32 flags);
     int32_t programCount() const { return m_descriptor.programs; }
     // The bypass parameter as the host sees it, the wrapper's own or the instance's.
     bool isBypassOn() const;

@@ -416,21 +416,21 @@ int32 Nubra_VST3::updateDisplay() {
         m_hostNotices.askProgramListChange();
         return 1;
     }
-    if (IUnitHandler* handler = queryHostInterface<IUnitHandler>(getComponentHandler())) {
-        handler->notifyUnitSelection(kRootUnitId);
-        handler->notifyProgramListChange(static_cast<ProgramListID>(kProgramChangeId), -1);
-        handler->release();
-    }
+    Nubra::CVst3HostNotices::tellProgramListChange(getComponentHandler(), static_cast<ProgramListID>(kProgramChangeId));
     return 1;
 }
 
 int32 Nubra_VST3::ioChanged() {
-    if (isInsideHostCall()) {
-        m_hostNotices.askRestart(kIoChanged | kLatencyChanged | kParamTitlesChanged);
-    } else if (getComponentHandler() != nullptr) {
-        getComponentHandler()->restartComponent(kIoChanged | kLatencyChanged | kParamTitlesChanged);
-    }
+    restartHost(kIoChanged | kLatencyChanged | kParamTitlesChanged);
     return 1;
+}
+
+void Nubra_VST3::restartHost(int32 flags) {
+    if (isInsideHostCall()) {
+        m_hostNotices.askRestart(flags);
+    } else if (getComponentHandler() != nullptr) {
+        getComponentHandler()->restartComponent(flags);
+    }
 }
 
 int32 Nubra_VST3::setLatency(int32 samples) {
@@ -476,9 +476,5 @@ void Nubra_VST3::performEdit(int32 hostIndex, float given) {
 }
 
 void Nubra_VST3::updateHost() {
-    if (isInsideHostCall()) {
-        m_hostNotices.askRestart(kParamValuesChanged | kParamTitlesChanged);
-    } else if (getComponentHandler() != nullptr) {
-        getComponentHandler()->restartComponent(kParamValuesChanged | kParamTitlesChanged);
-    }
+    restartHost(kParamValuesChanged | kParamTitlesChanged);
 }

@@ -19,18 +19,21 @@ void CVst3HostNotices::deliver(IComponentHandler* handler, ProgramListID program
         return;
     if (flags != 0)
         handler->restartComponent(flags);
-    if (programs) {
-        if (IUnitHandler* units = queryHostInterface<IUnitHandler>(handler)) {
-            units->notifyUnitSelection(kRootUnitId);
-            units->notifyProgramListChange(programList, -1);
-            units->release();
-        }
-    }
+    if (programs)
+        tellProgramListChange(handler, programList);
     if (dirty) {
         if (IComponentHandler2* handler2 = queryHostInterface<IComponentHandler2>(handler)) {
             handler2->setDirty(1);
             handler2->release();
         }
+    }
+}
+
+void CVst3HostNotices::tellProgramListChange(IComponentHandler* handler, ProgramListID programList) {
+    if (IUnitHandler* units = queryHostInterface<IUnitHandler>(handler)) {
+        units->notifyUnitSelection(kRootUnitId);
+        units->notifyProgramListChange(programList, -1);
+        units->release();
     }
 }
 

@@ -24,6 +24,9 @@ public:
     // Interface thread, outside every host call: tells handler what waits (nothing without one,
     // and what waits is then dropped: a host with no handler has no one to tell).
     void deliver(Steinberg::Vst::IComponentHandler* handler, Steinberg::Vst::ProgramListID programList);
+    // Tells handler's unit handler, where it has one, that the program list's names changed.
+    static void tellProgramListChange(Steinberg::Vst::IComponentHandler* handler,
+                                      Steinberg::Vst::ProgramListID programList);
 
 private:
     std::atomic<Steinberg::int32> m_restartFlags{0};
