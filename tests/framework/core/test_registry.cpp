@@ -35,10 +35,7 @@ protected:
     }
     Core::CRegistryStore machine() { return Core::registryStore(HKEY_LOCAL_MACHINE); }
     std::string userFile() const { return temp / "user/corvane.reg"; }
-    std::string userFileText() const {
-        std::ifstream in(userFile(), std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), {});
-    }
+    std::string userFileText() const { return testing_support::readText(userFile()); }
 };
 
 TEST_F(Registry, KeyPath) {
