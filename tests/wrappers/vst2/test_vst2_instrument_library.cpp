@@ -22,10 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <future>
 #include <limits>
 #include <ostream>
 #include <string>
@@ -180,14 +178,10 @@ TEST_P(Vst2InstrumentLibrary, IsMadeWhileAnotherProgramHoldsThePreferencesLock) 
         const std::string before = testing_support::readText(store);
         testing_support::CForeignFileLock held(store + ".lock");
         testing::internal::CaptureStderr();
-        auto made = std::async(std::launch::async, [&] { return entry(&CVst2TestHost::callback); });
-        const bool returned = testing_support::waitUntil(
-            [&] { return made.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
-        if (!returned)
-            held.release(); // let the blocked instance end before the test does
+        auto made = held.callWhileHeld([&] { return entry(&CVst2TestHost::callback); });
         const std::string said = testing::internal::GetCapturedStderr();
-        ASSERT_TRUE(returned) << "making the instance waits for the lock without end";
-        AEffect* second = made.get();
+        ASSERT_TRUE(made.returned) << "making the instance waits for the lock without end";
+        AEffect* second = made.result.get();
         ASSERT_NE(second, nullptr);
         host.dispatch(second, effOpen);
         host.dispatch(second, effClose);
