@@ -19,6 +19,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace EditorWindowTest {
@@ -219,5 +221,42 @@ inline constexpr WindowGoneFirstCase kWindowGoneFirstCases[] = {
     {"closed after idles", 20, false},
     {"a host with its own error handler", 20, true},
 };
+
+// One format's part in the cases above: open() opens the editor in the host's window, idleUntil()
+// gives the host's idle until a condition holds (and says whether it did), idle() gives it a
+// number of times, close() closes the editor, editorOpen() reads whether it is still open.
+struct WindowGoneFirstHost {
+    std::function<void(void* window)> open;
+    std::function<bool(const std::function<bool()>& done)> idleUntil;
+    std::function<void(int times)> idle;
+    std::function<void()> close;
+    std::function<bool()> editorOpen;
+};
+
+// Runs every way above: the editor is drawn in a host window, the window destroyed, the editor
+// closed; none of it ends the host or reaches its handler, and the handler in place before is in
+// place after.
+inline void closeEachAfterItsWindowWentFirst(const WindowGoneFirstHost& format) {
+    for (const WindowGoneFirstCase& c : kWindowGoneFirstCases) {
+        SCOPED_TRACE(c.what);
+        std::optional<CHostErrorHandler> hostHandler;
+        if (c.ownHandler)
+            hostHandler.emplace();
+        const XErrorHandler before = currentErrorHandler();
+        CHostWindow hostWindow;
+        ASSERT_NO_FATAL_FAILURE(format.open(hostWindow.handle()));
+        const std::vector<Window> children = hostWindow.children();
+        ASSERT_EQ(children.size(), 1u);
+        EXPECT_TRUE(format.idleUntil([&] { return hostWindow.countEditorPixels(children[0]) > 0; }));
+        hostWindow.destroy();
+        format.idle(c.idlesBetween);
+        format.close();
+        EXPECT_FALSE(format.editorOpen());
+        EXPECT_EQ(currentErrorHandler(), before);
+        if (c.ownHandler) {
+            EXPECT_EQ(CHostErrorHandler::errors(), 0);
+        }
+    }
+}
 
 } // namespace EditorWindowTest

@@ -6,17 +6,13 @@
 #include "tests/support/file_open_count.h"
 #include "tests/support/foreign_file_lock.h"
 #include "tests/support/temp_folder.h"
-#include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <fstream>
-#include <future>
-#include <sstream>
 
 namespace {
 
@@ -35,10 +31,7 @@ protected:
     }
     Core::CRegistryStore machine() { return Core::registryStore(HKEY_LOCAL_MACHINE); }
     std::string userFile() const { return temp / "user/corvane.reg"; }
-    std::string userFileText() const {
-        std::ifstream in(userFile(), std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), {});
-    }
+    std::string userFileText() const { return testing_support::readText(userFile()); }
 };
 
 TEST_F(Registry, KeyPath) {
@@ -263,14 +256,10 @@ TEST_F(Registry, AWriteGivesUpWhileAnotherHolderKeepsTheLock) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         testing::internal::CaptureStderr();
-        auto write = std::async(std::launch::async, [&] { return writeRegistryString(key.c_str(), c.name, c.value); });
-        const bool returned = testing_support::waitUntil(
-            [&] { return write.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
-        if (!returned)
-            held.release(); // let the blocked write end before the test does
+        auto write = held.callWhileHeld([&] { return writeRegistryString(key.c_str(), c.name, c.value); });
         const std::string said = testing::internal::GetCapturedStderr();
-        ASSERT_TRUE(returned) << "the write waits for the lock without end";
-        EXPECT_EQ(write.get(), c.written);
+        ASSERT_TRUE(write.returned) << "the write waits for the lock without end";
+        EXPECT_EQ(write.result.get(), c.written);
         EXPECT_EQ(said.find(c.name) != std::string::npos, c.saysSo) << said;
         EXPECT_EQ(userFileText(), before);
     }

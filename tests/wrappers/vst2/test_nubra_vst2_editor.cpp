@@ -12,7 +12,7 @@
 #include "wrappers/vst2/vst2_main.h"
 
 #include <cmath>
-#include <optional>
+#include <functional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -222,26 +222,13 @@ TEST_F(VST2EditorWindow, TheEffectClosedWithItsEditorOpenLeavesNoWindow) {
 // (Xlib's default handler exits) or reach the host's own handler; the handler in place before is
 // in place after.
 TEST_F(VST2EditorWindow, AHostWindowDestroyedBeforeTheEditorClosesEndsNothing) {
-    for (const EditorWindowTest::WindowGoneFirstCase& c : EditorWindowTest::kWindowGoneFirstCases) {
-        SCOPED_TRACE(c.what);
-        std::optional<EditorWindowTest::CHostErrorHandler> hostHandler;
-        if (c.ownHandler)
-            hostHandler.emplace();
-        const XErrorHandler before = EditorWindowTest::currentErrorHandler();
-        CHostWindow hostWindow;
-        ASSERT_EQ(host.dispatch(effect, effEditOpen, 0, 0, hostWindow.handle()), 1);
-        const std::vector<Window> children = hostWindow.children();
-        ASSERT_EQ(children.size(), 1u);
-        EXPECT_TRUE(idleUntil([&] { return hostWindow.countEditorPixels(children[0]) > 0; }));
-        hostWindow.destroy();
-        idle(c.idlesBetween);
-        host.dispatch(effect, effEditClose);
-        EXPECT_FALSE(editor->isOpen());
-        EXPECT_EQ(EditorWindowTest::currentErrorHandler(), before);
-        if (c.ownHandler) {
-            EXPECT_EQ(EditorWindowTest::CHostErrorHandler::errors(), 0);
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(EditorWindowTest::closeEachAfterItsWindowWentFirst({
+        [&](void* hostWindow) { ASSERT_EQ(host.dispatch(effect, effEditOpen, 0, 0, hostWindow), 1); },
+        [&](const std::function<bool()>& done) { return idleUntil(done); },
+        [&](int times) { idle(times); },
+        [&] { host.dispatch(effect, effEditClose); },
+        [&] { return editor->isOpen(); },
+    }));
     // The editor opens again in a new window.
     ASSERT_EQ(host.dispatch(effect, effEditOpen, 0, 0, window.handle()), 1);
     EXPECT_EQ(window.children().size(), 1u);

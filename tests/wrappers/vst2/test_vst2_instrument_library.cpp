@@ -14,6 +14,7 @@
 #include "tests/support/file_open_count.h"
 #include "tests/support/foreign_file_lock.h"
 #include "tests/support/host_rates.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/wait_until.h"
 #include "tests/wrappers/vst2/vst2_block_render.h"
 #include "tests/wrappers/vst2/vst2_test_host.h"
@@ -21,11 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <future>
 #include <limits>
 #include <ostream>
 #include <string>
@@ -84,11 +82,6 @@ std::vector<uint8_t> saveChunk(CVst2TestHost& host, AEffect* effect) {
         return {};
     const auto* bytes = static_cast<const uint8_t*>(data);
     return std::vector<uint8_t>(bytes, bytes + size);
-}
-
-std::string fileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
 }
 
 // What effSetChunk answers: the size taken, 0 for a chunk refused.
@@ -182,22 +175,18 @@ TEST_P(Vst2InstrumentLibrary, IsMadeWhileAnotherProgramHoldsThePreferencesLock) 
         SCOPED_TRACE(c.what);
         if (c.emptyStore)
             std::remove(store.c_str());
-        const std::string before = fileText(store);
+        const std::string before = testing_support::readText(store);
         testing_support::CForeignFileLock held(store + ".lock");
         testing::internal::CaptureStderr();
-        auto made = std::async(std::launch::async, [&] { return entry(&CVst2TestHost::callback); });
-        const bool returned = testing_support::waitUntil(
-            [&] { return made.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
-        if (!returned)
-            held.release(); // let the blocked instance end before the test does
+        auto made = held.callWhileHeld([&] { return entry(&CVst2TestHost::callback); });
         const std::string said = testing::internal::GetCapturedStderr();
-        ASSERT_TRUE(returned) << "making the instance waits for the lock without end";
-        AEffect* second = made.get();
+        ASSERT_TRUE(made.returned) << "making the instance waits for the lock without end";
+        AEffect* second = made.result.get();
         ASSERT_NE(second, nullptr);
         host.dispatch(second, effOpen);
         host.dispatch(second, effClose);
         EXPECT_EQ(said.find("not saved") != std::string::npos, c.saysSo) << said;
-        EXPECT_EQ(fileText(store), before);
+        EXPECT_EQ(testing_support::readText(store), before);
     }
 }
 
@@ -206,7 +195,7 @@ TEST_P(Vst2InstrumentLibrary, IsMadeWhileAnotherProgramHoldsThePreferencesLock) 
 TEST_P(Vst2InstrumentLibrary, ReadsABigPreferencesStoreOncePerChange) {
     constexpr int kForeignValues = 2000;
     const std::string store = Core::registryRootFolder(HKEY_CURRENT_USER) + "/corvane.reg";
-    std::string text = fileText(store);
+    std::string text = testing_support::readText(store);
     ASSERT_FALSE(text.empty()) << "the fixture's instance stored its preferences";
     for (int i = 0; i < kForeignValues; ++i)
         text += "Software\\Other Vendor\\Product " + std::to_string(i % 50) + "\tValue " + std::to_string(i) +
@@ -222,7 +211,7 @@ TEST_P(Vst2InstrumentLibrary, ReadsABigPreferencesStoreOncePerChange) {
         host.dispatch(another, effClose);
     }
     EXPECT_LE(opens.opens(), 1);
-    EXPECT_EQ(Core::CRegistryStore::parse(fileText(store)).size(), values);
+    EXPECT_EQ(Core::CRegistryStore::parse(testing_support::readText(store)).size(), values);
 }
 
 TEST_P(Vst2InstrumentLibrary, RefusesACorruptChunkWithoutChangingItsState) {

@@ -15,7 +15,7 @@
 #include "wrappers/vst3/nubra_vst3_editor_view.h"
 
 #include <atomic>
-#include <optional>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -452,26 +452,13 @@ TEST_F(VST3EditorWindow, AHostWindowDestroyedBeforeTheViewIsRemovedEndsNothing) 
     IPlugView* view = makeView();
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(view->setFrame(&runLoop), kResultOk);
-    for (const EditorWindowTest::WindowGoneFirstCase& c : EditorWindowTest::kWindowGoneFirstCases) {
-        SCOPED_TRACE(c.what);
-        std::optional<EditorWindowTest::CHostErrorHandler> hostHandler;
-        if (c.ownHandler)
-            hostHandler.emplace();
-        const XErrorHandler before = EditorWindowTest::currentErrorHandler();
-        CHostWindow hostWindow;
-        ASSERT_EQ(view->attached(hostWindow.handle(), kPlatformTypeX11EmbedWindowID), kResultOk);
-        const std::vector<Window> children = hostWindow.children();
-        ASSERT_EQ(children.size(), 1u);
-        EXPECT_TRUE(runLoop.runUntil([&] { return hostWindow.countEditorPixels(children[0]) > 0; }));
-        hostWindow.destroy();
-        runLoop.run(c.idlesBetween);
-        EXPECT_EQ(view->removed(), kResultOk);
-        EXPECT_FALSE(editor->isOpen());
-        EXPECT_EQ(EditorWindowTest::currentErrorHandler(), before);
-        if (c.ownHandler) {
-            EXPECT_EQ(EditorWindowTest::CHostErrorHandler::errors(), 0);
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(EditorWindowTest::closeEachAfterItsWindowWentFirst({
+        [&](void* hostWindow) { ASSERT_EQ(view->attached(hostWindow, kPlatformTypeX11EmbedWindowID), kResultOk); },
+        [&](const std::function<bool()>& done) { return runLoop.runUntil(done); },
+        [&](int times) { runLoop.run(times); },
+        [&] { EXPECT_EQ(view->removed(), kResultOk); },
+        [&] { return editor->isOpen(); },
+    }));
     // The view opens again in a new window.
     ASSERT_EQ(view->attached(host.handle(), kPlatformTypeX11EmbedWindowID), kResultOk);
     EXPECT_EQ(host.children().size(), 1u);
