@@ -64,7 +64,7 @@ public:
     int paintCount() const { return m_paints; }
     CTextEditControl* focusedTextEdit() const { return m_textEdits.focused(); }
     // The pop-up menu open without waiting: it takes the connection's events first, until it
-    // closes. One at a time; another one opening closes the first without a choice.
+    // closes. One at a time: the one open before closes without a choice (null: just that).
     void setOpenMenu(COptionMenuX11* menu);
     void menuClosed(COptionMenuX11* menu) {
         if (m_openMenu == menu)

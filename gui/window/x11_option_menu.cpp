@@ -44,6 +44,9 @@ COptionMenuX11::~COptionMenuX11() {
 bool COptionMenuX11::open(IOptionMenuSource* optionMenu) {
     if (!optionMenu || !m_frame || isOpen())
         return false;
+    // One menu at a time: the one open closes first, so that letting go of its grabs cannot take
+    // ours.
+    m_frame->setOpenMenu(nullptr);
     m_menu = CPopupMenuModel::build(*optionMenu);
     if (!m_menu || m_menu->items.empty())
         return false;

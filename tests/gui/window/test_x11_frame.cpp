@@ -996,6 +996,38 @@ TEST_F(X11Menu, AFrameClosedUnderAnOpenMenuTakesItDown) {
     EXPECT_EQ(rootChildren(host), before);
 }
 
+// A second menu opening on the frame closes the first without a choice before it shows, so the
+// first letting go of its grabs leaves the second's in place.
+TEST_F(X11Menu, AnotherMenuOpeningClosesTheFirstAndKeepsItsGrabs) {
+    IOSOptionMenu* first = window->createPlatformOptionMenu();
+    IOSOptionMenu* second = window->createPlatformOptionMenu();
+    int firstTold = 0;
+    PlatformOptionMenuResult firstResult{&top, 0};
+    first->popupAsync(&top, [&](const PlatformOptionMenuResult& chosen) {
+        ++firstTold;
+        firstResult = chosen;
+    });
+    bool secondTold = false;
+    second->popupAsync(&top, [&](const PlatformOptionMenuResult&) { secondTold = true; });
+    EXPECT_EQ(firstTold, 1);
+    EXPECT_EQ(firstResult, PlatformOptionMenuResult{});
+    EXPECT_FALSE(secondTold);
+    XSync(window->display(), False);
+    Display* other = CFrameX11::openDisplay();
+    ASSERT_NE(other, nullptr);
+    const int grabbed = XGrabPointer(other, DefaultRootWindow(other), False, ButtonPressMask, GrabModeAsync,
+                                     GrabModeAsync, None, None, CurrentTime);
+    if (grabbed == GrabSuccess)
+        XUngrabPointer(other, CurrentTime);
+    XCloseDisplay(other);
+    EXPECT_EQ(grabbed, AlreadyGrabbed) << "the open menu lost the pointer";
+    second->release();
+    first->release();
+    EXPECT_FALSE(secondTold);
+    XSync(host, False);
+    EXPECT_EQ(rootChildren(host), before);
+}
+
 TEST_F(X11Menu, EscapeOrAClickOutsideChoosesNothing) {
     for (bool escape : {true, false}) {
         menuWindow = 0;
