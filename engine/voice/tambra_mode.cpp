@@ -51,8 +51,17 @@ CTambraMode::~CTambraMode() {
 }
 
 void CTambraMode::prepareInstance() {
-    if (m_instance == nullptr && m_factory)
-        m_instance = m_factory();
+    if (m_instance != nullptr || !m_factory)
+        return;
+    // Made and set up aside (a state load calls this on the host's thread): a block meets the
+    // instance only once it is ready, swapped in under the audio lock.
+    std::unique_ptr<ITambraInstance> made = m_factory();
+    if (made == nullptr)
+        return;
+    made->setSampleRate(m_host.getSampleRate());
+    made->setBlockSize(kHostedBlockSize);
+    CAudioLockScope lock(m_host);
+    m_instance = std::move(made);
 }
 
 void CTambraMode::setTambraMode(bool on) {
